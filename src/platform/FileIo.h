@@ -1,0 +1,25 @@
+// Whole-file reads and writes by path. Paths are Shift_JIS byte strings; the
+// Windows build opens them through the wide API so that a Japanese directory
+// works whatever the user's locale.
+#pragma once
+
+#include <string>
+
+namespace sorvandel {
+
+// The file's bytes; EFOpenError "ファイル %s は開けません" when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// Creates or replaces the file; EFCreateError "ファイル %s を作成できません"
+// when it cannot be created or fully written.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+bool FileExists(const std::string& path);
+
+// The separator the system's paths use ("\" on Windows, "/" elsewhere).
+char PathSeparator();
+
+std::string OpenErrorText(const std::string& path);
+std::string CreateErrorText(const std::string& path);
+
+}  // namespace sorvandel

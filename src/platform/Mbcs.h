@@ -1,0 +1,39 @@
+// Shift_JIS (code page 932) character boundaries and whole-character search
+// and replace. Logs, pages and pattern files are Shift_JIS whatever the
+// user's locale, so the lead-byte set is fixed rather than read from the
+// system: a second byte 0x5C must never be taken for a backslash.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sorvandel {
+
+constexpr bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+inline bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
+
+// Bytes of the character that starts at `pos`: 2 at a lead byte with a byte
+// after it, else 1.
+inline std::size_t CharLength(const std::string& s, std::size_t pos) {
+  return (IsLeadByte(s[pos]) && pos + 1 < s.size()) ? 2 : 1;
+}
+
+// First occurrence of `sub` at or after `from` that begins on a character
+// boundary; npos when there is none. `from` must be a boundary.
+std::size_t FindChars(const std::string& text, const std::string& sub, std::size_t from = 0);
+
+inline bool ContainsChars(const std::string& text, const std::string& sub) {
+  return FindChars(text, sub) != std::string::npos;
+}
+
+// Every occurrence of `from` replaced by `to`, scanning left to right and
+// going on after each replacement.
+std::string ReplaceAllChars(const std::string& text, const std::string& from, const std::string& to);
+
+// The first occurrence only.
+std::string ReplaceFirstChars(const std::string& text, const std::string& from, const std::string& to);
+
+}  // namespace sorvandel

@@ -1,0 +1,45 @@
+// An ordered list of byte strings with the text form used throughout: lines
+// cut at CR LF, lone CR or lone LF, and joined back with CR LF.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sorvandel {
+
+// Cuts a text into lines at every CR LF, lone CR and lone LF. A break at the
+// very end opens no further line; a NUL byte ends the text.
+std::vector<std::string> SplitLines(const std::string& text);
+
+class TStringList {
+ public:
+  TStringList() = default;
+  TStringList(std::initializer_list<std::string> lines) : lines_(lines) {}
+
+  int Count() const { return static_cast<int>(lines_.size()); }
+  void Add(std::string line) { lines_.push_back(std::move(line)); }
+  void Clear() { lines_.clear(); }
+
+  // Raises EStringListError "リストのインデックスが範囲を超えています (%d)" for an
+  // index outside 0 to Count - 1.
+  const std::string& Strings(int index) const;
+  const std::string& operator[](int index) const { return Strings(index); }
+
+  // Every line followed by CR LF.
+  std::string Text() const;
+  // Replaces the lines with those of `text` (see SplitLines).
+  void SetText(const std::string& text) { lines_ = SplitLines(text); }
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  std::vector<std::string>& Lines() { return lines_; }
+
+  bool operator==(const TStringList& other) const { return lines_ == other.lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The list-index error with the index asked for.
+[[noreturn]] void RaiseListIndexError(long long index);
+
+}  // namespace sorvandel
