@@ -3,7 +3,12 @@
 file(GLOB_RECURSE _core_all CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
      ${CMAKE_SOURCE_DIR}/src/model/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/script/*.cpp)
+     ${CMAKE_SOURCE_DIR}/src/script/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/viewer/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/service/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/ghost/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/surface/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/editions/*.cpp)
 set(SORVANDEL_CORE_SOURCES "")
 foreach(_f IN LISTS _core_all)
   if(_f MATCHES "Win32\\.cpp$")

@@ -1,0 +1,31 @@
+// What the page renderer needs of the surface pictures: a source that answers
+// the picture of a ghost name and surface number (the plug-in list), and
+// bitmaps it fills that can be saved as files.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace sorvandel {
+
+class ISurfaceBitmap {
+ public:
+  virtual ~ISurfaceBitmap() = default;
+  virtual bool Empty() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Writes a Windows bitmap file; EFCreateError "ファイル %s を作成できません"
+  // when the file cannot be created.
+  virtual void SaveToFile(const std::string& path) const = 0;
+};
+
+class ISurfacePictureSource {
+ public:
+  virtual ~ISurfacePictureSource() = default;
+  virtual std::unique_ptr<ISurfaceBitmap> NewBitmap() = 0;
+  // True when a picture was found, in the cache or from a plug-in; a true
+  // answer with an empty bitmap is a remembered miss.
+  virtual bool GetSurfaceImage(const std::string& ghost, int surface, ISurfaceBitmap& bitmap) = 0;
+};
+
+}  // namespace sorvandel

@@ -1,0 +1,100 @@
+// The viewer's main window as the core sees it: the settings fields, the
+// tokenizer, and the members that turn a log into page files. The Windows
+// shell owns the real window and reaches the core through this class; the
+// core reaches the window through IMainView.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/MessageItem.h"
+#include "platform/Classes.h"
+#include "platform/DateTime.h"
+#include "platform/StringList.h"
+#include "script/SsParser.h"
+
+namespace sorvandel {
+
+class TEdition;
+class ISurfacePictureSource;
+
+// The application title: captions the window and the message boxes and
+// names the settings file.
+extern const char kApplicationTitle[];
+
+// What the core asks of the window.
+class IMainView {
+ public:
+  virtual ~IMainView() = default;
+  // Points the embedded browser at a page file (a plain path).
+  virtual void Navigate(const std::string& target) = 0;
+};
+
+struct TLogLoadSummary {
+  bool Loaded = false;  // false: the text was no log; nothing was done
+  int Records = 0;
+  int Pages = 0;
+};
+
+class TMainForm : public TComponent {
+ public:
+  // `program_dir` ends with the path separator; page files, the settings
+  // file and the default surface cache lie there.
+  TMainForm(std::string program_dir, const TEdition& edition);
+  std::string ClassName() const override { return "TMainForm"; }
+
+  // --- Settings (kept in "Sorvandel.ini" beside the program).
+  std::string FSppDir;
+  std::string FHtmlFont = "ＭＳ 明朝";
+  std::string FLUID;
+  std::string FSurfaceCacheDir;  // ends with the path separator
+  std::int32_t FPageCount = 100;  // at least 1 at all times
+  bool FPlayEnabled = false;
+  TStringList FFMONames{"Sakura"};
+  // The rendering mode: checked is the ghost-placement mode, unchecked the
+  // left-aligned one (the left-aligned menu item shows the opposite).
+  bool EmulationMenuChecked = true;
+  int FormTop = 145, FormLeft = 209, FormWidth = 440, FormHeight = 351;
+
+  std::string SettingsFileName() const;
+  // Reads every key with its default; a missing file gives the defaults.
+  void ReadSettings();
+  // Writes the keys in the shut-down order; raises "%s に書き込めません".
+  void WriteSettings() const;
+  // Writes the plug-in directory alone, as soon as it was chosen.
+  void WriteSppDir() const;
+
+  // --- Inputs of the pipeline.
+  const std::string ProgramDir;
+  const TEdition& Edition;
+  TFormatSettings FormatSettings;
+  ISurfacePictureSource* SurfacePictures = nullptr;  // none: no pictures
+  IMainView* View = nullptr;
+  TSsParser SsParser;
+
+  // --- The log pipeline.
+  // Parses the log text, writes the page files "long<n>.html" beside the
+  // program and points the browser at the first.
+  TLogLoadSummary LoadLog(const std::string& log_text);
+  std::string PageBasePath() const { return ProgramDir + "long"; }
+  std::string BuildPageHtml(const std::vector<TMessageItem*>& records, int page, const std::string& base_path,
+                            int last_page);
+  std::string BuildPageNavigation(int page, int last_page, const std::string& base_path) const;
+  std::string PathToUrl(const std::string& path) const;
+
+  // --- The renderer.
+  std::string ScriptToHtml(const TMessageItem& record);
+  static std::int32_t SurfaceNumber(const std::string& tag);
+  static bool IsSurfaceTag(const std::string& text);
+
+  // --- Play link.
+  std::string BuildPlayUrl(const TMessageItem& record) const;
+  TMessageItem* ParsePlayUrl(const std::string& url);
+
+  // --- Surface pictures.
+  std::string SurfaceImageTag(int surface, const std::string& ghost) const;
+  void ExtractSurfaceImage(const std::string& ghost, int surface);
+};
+
+}  // namespace sorvandel
