@@ -1,0 +1,41 @@
+#include "ghost/PlayLink.h"
+
+#include "model/MessageItem.h"
+#include "platform/Mbcs.h"
+#include "platform/Url.h"
+#include "viewer/MainFormUnit.h"
+#include "editions/Edition.h"
+
+namespace sorvandel {
+
+const char kPlayUrlPrefix[] = "http://vivodediduzavedivi/";
+
+std::string PlainPlayUrl(const TMessageItem& record) {
+  TStringList lines{"http://vivodediduzavedivi", record.IfGhost, record.GetParameter("Channel"), record.ScriptText};
+  std::string text = ReplaceFirstChars(lines.Text(), "\r\n", "/");
+  return ReplaceAllChars(text, "\r\n", ",");
+}
+
+TMessageItem* ReadPlayUrl(const std::string& url, TComponent* owner) {
+  std::string text = ReplaceFirstChars(UrlDecode(url), kPlayUrlPrefix, "");
+  text = ReplaceAllChars(text, ",", "\r\n");
+  text = ReplaceAllChars(text, "/", "\\");
+  TStringList lines;
+  lines.SetText(text);
+  // Read both fields before the record is made, so a bad link leaves none.
+  const std::string& ghost = lines.Strings(0);
+  const std::string& channel = lines.Strings(1);
+  std::string script;
+  for (int i = 2; i < lines.Count(); ++i) script += lines[i] + ".";
+  auto* record = new TMessageItem(owner);
+  record->IfGhost = ghost;
+  record->Params.Add("Channel:" + channel);
+  record->ScriptText = ReplaceAllChars(script, "\\e.", "");
+  return record;
+}
+
+std::string TMainForm::BuildPlayUrl(const TMessageItem& record) const { return Edition.BuildPlayUrl(record); }
+
+TMessageItem* TMainForm::ParsePlayUrl(const std::string& url) { return ReadPlayUrl(url, this); }
+
+}  // namespace sorvandel
