@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "editions/Edition.h"
+#include "platform/Exception.h"
+#include "platform/FileIo.h"
+#include "script/PatternFile.h"
+#include "support/FakePictures.h"
+#include "support/TestPaths.h"
+#include "viewer/MainFormUnit.h"
+
+namespace sorvandel {
+namespace {
+
+using Asked = std::vector<std::pair<std::string, int>>;
+
+const char kCache[] = "C:\\c\\";
+
+std::string Img(int n, const std::string& ghost = "さくら") {
+  std::string file = n == -1 ? "General-1" : ghost + std::to_string(n);
+  return "<img src=\"file:///C:\\c\\" + file + ".bmp\" alt=\"" + ghost + std::to_string(n) + "\">";
+}
+
+// The five balloon forms.
+std::string MainRight(const std::string& body, int a) {
+  return "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td width=\"100%\">" +
+         body + "</td><td>" + Img(a) + "</td></tr></table></div>\r\n";
+}
+std::string MainLeft(const std::string& body, int a) {
+  return "<div align=\"left\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td>" + Img(a) +
+         "</td><td width=\"100%\">" + body + "</td></tr></table></div>\r\n";
+}
+std::string Partner(const std::string& body, int k) {
+  return "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td>" + Img(k) +
+         "</td><td width=\"100%\">" + body + "</td></tr></table></div>\r\n";
+}
+std::string SyncCentre(const std::string& body, int k, int a) {
+  return "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr bgcolor=\"#7FFFD4\"><td>" +
+         Img(k) + "</td><td>" + body + "</td><td>" + Img(a) + "</td></tr></table></div>\r\n";
+}
+std::string SyncLeft(const std::string& body, int a, int k) {
+  return "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr bgcolor=\"#7FFFD4\"><td>" +
+         Img(a) + Img(k) + "</td><td width=\"100%\">" + body + "</td></tr></table></div>\r\n";
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  RendererTest() : form("C:\\v\\", InternetExplorerEdition()) {
+    form.SsParser.TagPattern = LoadPatternFile(test::DataFile("tagpat.txt"));
+    form.SsParser.MetaPattern = LoadPatternFile(test::DataFile("metapat.txt"));
+    form.FSurfaceCacheDir = kCache;
+    form.SurfacePictures = &pictures;
+  }
+  std::string Render(const std::string& script, const std::string& ghost = "さくら") {
+    TMessageItem record(nullptr);
+    record.IfGhost = ghost;
+    record.ScriptText = script;
+    return form.ScriptToHtml(record);
+  }
+  test::FakePictures pictures;
+  TMainForm form;
+};
+
+TEST_F(RendererTest, EachSpeechSegmentIsOneBalloon) {
+  EXPECT_EQ(Render("\\h\\s[5]こんにちは\\u\\s[11]やあ\\e"), MainRight("こんにちは", 5) + Partner("やあ", 11));
+  form.EmulationMenuChecked = false;
+  EXPECT_EQ(Render("\\h\\s[5]こんにちは\\u\\s[11]やあ\\e"), MainLeft("こんにちは", 5) + Partner("やあ", 11));
+}
+
+TEST_F(RendererTest, ScriptWithoutVisibleTextGivesNothingButStillFetchesSurfaces) {
+  EXPECT_EQ(Render(""), "");
+  EXPECT_EQ(Render("\\h\\s[5]\\u\\s[11]\\e"), "");
+  EXPECT_EQ(pictures.asked, (Asked{{"さくら", 5}, {"さくら", 11}}));
+  EXPECT_EQ(Render("\\h\\n\\n[half]\\e"), "");
+}
+
+TEST_F(RendererTest, StateCarriesAcrossSegments) {
+  struct Case {
+    const char* script;
+    std::string html;
+  } cases[] = {
+      {"hello", MainRight("hello", 0)},
+      {"\\u\\s[3]hello", Partner("hello", 3)},
+      {"\\s[5]a\\cb", MainRight("a", 5) + MainRight("b", 5)},
+      {"\\u\\s[12]a\\cb\\s[13]c\\hd", Partner("a", 12) + Partner("b", 12) + Partner("c", 13) + MainRight("d", 0)},
+      {"\\1x\\0y", Partner("x", 10) + MainRight("y", 0)},
+      {"\\s0a\\s7b", MainRight("a", 0) + MainRight("b", 7)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Render(c.script), c.html) << c.script;
+}
+
+TEST_F(RendererTest, SynchronizedSessionUsesBothSurfaces) {
+  EXPECT_EQ(Render("\\_s\\s[3]x\\_s\\h\\s[4]y"), SyncCentre("x", 3, 3) + MainRight("y", 4));
+  // The partner's surface stays where the session left it.
+  EXPECT_EQ(Render("\\_s\\s[3]x\\_s\\h\\s[4]y\\uz"), SyncCentre("x", 3, 3) + MainRight("y", 4) + Partner("z", 3));
+  form.EmulationMenuChecked = false;
+  EXPECT_EQ(Render("\\_s\\s[3]x\\_s\\h\\s[4]y"), SyncLeft("x", 3, 3) + MainLeft("y", 4));
+}
+
+TEST_F(RendererTest, LineBreaksAreStrippedAtTheStartOfAFullWidthCellAndCollapsedElsewhere) {
+  form.EmulationMenuChecked = false;
+  EXPECT_EQ(Render("\\n\\n\\nx"), MainLeft("x", 0));
+  EXPECT_EQ(Render("a\\n\\n\\nb\\n"), MainLeft("a<br>b<br>", 0));
+  form.EmulationMenuChecked = true;
+  EXPECT_EQ(Render("\\_s\\n\\n\\nx"), SyncCentre("<br>x", 10, 0));
+}
+
+TEST_F(RendererTest, TextIsEscapedAndUnknownTagsVanish) {
+  EXPECT_EQ(Render("a 'b' \"c\" <d>"), MainRight("a&ensp;&rsquo;b&rsquo;&ensp;&rdquo;c&rdquo;&ensp;&lsaquo;d&rsaquo;", 0));
+  EXPECT_EQ(Render("a\\\\b\\%c"), MainRight("a\\b\\%c", 0));
+  EXPECT_EQ(Render("x\\w9\\_w[300]\\![raise,OnX]y"), MainRight("xy", 0));
+  // An invalid tag and a meta stay as text.
+  EXPECT_EQ(Render("\\y %username"), MainRight("\\y&ensp;%username", 0));
+  // "ソ" ends in a backslash byte; it neither escapes nor starts a tag.
+  EXPECT_EQ(Render("ソ\\nソ"), MainRight("ソ<br>ソ", 0));
+}
+
+TEST_F(RendererTest, UrlTagsBecomeLinks) {
+  EXPECT_EQ(Render("見て\\URL[http://w.a.b.c/dir/page.html][Title]"),
+            MainRight("見て<a href=\"http://w.a.b.c/dir/page.html\">page.html[a.b.c]</a><br>[Title]<br>", 0));
+}
+
+TEST_F(RendererTest, SurfaceMinusOneShowsTheGenericPictureAndIsNeverExtracted) {
+  EXPECT_EQ(Render("\\s[-1]x"), MainRight("x", -1));
+  EXPECT_TRUE(pictures.asked.empty());
+}
+
+TEST_F(RendererTest, CachedSurfacesAreNotExtractedAgain) {
+  std::string cache = test::ScratchDir("renderer-cache");
+  form.FSurfaceCacheDir = cache;
+  WriteFileBytes(cache + "さくら5.bmp", "BM");
+  pictures.answers[{"さくら", 6}] = {true, "pixels", 2, 2};
+  Render("\\s[5]a\\s[6]b\\s[7]c");
+  EXPECT_EQ(pictures.asked, (Asked{{"さくら", 6}, {"さくら", 7}}));
+  EXPECT_EQ(ReadFileBytes(cache + "さくら6.bmp"), "BMpixels");
+  EXPECT_FALSE(FileExists(cache + "さくら7.bmp"));
+}
+
+TEST_F(RendererTest, SurfaceTagsAreToldBySecondCharacterAndReadAsNumbers) {
+  EXPECT_TRUE(TMainForm::IsSurfaceTag("\\s[1]"));
+  EXPECT_TRUE(TMainForm::IsSurfaceTag("\\s"));
+  EXPECT_FALSE(TMainForm::IsSurfaceTag("\\S[1]"));
+  EXPECT_FALSE(TMainForm::IsSurfaceTag("s"));
+  EXPECT_FALSE(TMainForm::IsSurfaceTag(""));
+  EXPECT_EQ(TMainForm::SurfaceNumber("\\s[10]"), 10);
+  EXPECT_EQ(TMainForm::SurfaceNumber("\\s5"), 5);
+  EXPECT_EQ(TMainForm::SurfaceNumber("\\s[-1]"), -1);
+}
+
+TEST_F(RendererTest, SurfaceThatIsNoNumberEndsTheRendering) {
+  form.SsParser.TagPattern = {"\\s[%c]", "\\s", "\\h"};
+  for (auto [script, message] : {std::pair{"\\h\\s[smile]x", "'smile' is not a valid integer value"},
+                                 std::pair{"\\sx", "'' is not a valid integer value"}}) {
+    try {
+      Render(script);
+      ADD_FAILURE() << script;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+}
+
+TEST_F(RendererTest, SecondParseJoinsTextAcrossAVanishedTag) {
+  form.SsParser.TagPattern = {"\\s%D", "\\e", "\\S[%D]"};
+  EXPECT_EQ(Render("\\s5\\e1x"), MainRight("x", 51));
+  EXPECT_EQ(pictures.asked, (Asked{{"さくら", 5}}));
+  // A capital S is no surface tag: it vanishes.
+  EXPECT_EQ(Render("\\S[1]x"), MainRight("x", 0));
+}
+
+TEST_F(RendererTest, MozillaEditionWritesFileUrls) {
+  TMainForm mozilla("C:\\v\\", MozillaEdition());
+  mozilla.SsParser.TagPattern = form.SsParser.TagPattern;
+  mozilla.FSurfaceCacheDir = "C:\\v\\cache\\";
+  TMessageItem record(nullptr);
+  record.IfGhost = "さくら";
+  record.ScriptText = "\\u\\s[11]x";
+  EXPECT_EQ(mozilla.ScriptToHtml(record),
+            "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td><img "
+            "src=\"file:///C:/v/cache/%82%B3%82%AD%82%E711.bmp\" alt=\"さくら11\"></td><td width=\"100%\">x</td></"
+            "tr></table></div>\r\n");
+}
+
+}  // namespace
+}  // namespace sorvandel

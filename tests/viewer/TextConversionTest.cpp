@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "viewer/TextConversion.h"
+
+namespace sorvandel {
+namespace {
+
+TEST(EscapeHtmlTextTest, ReplacesBlanksQuotesAndBracketsOnly) {
+  EXPECT_EQ(EscapeHtmlText("a 'b' <c>"), "a&ensp;&rsquo;b&rsquo;&ensp;&lsaquo;c&rsaquo;");
+  EXPECT_EQ(EscapeHtmlText("say \"hi\""), "say&ensp;&rdquo;hi&rdquo;");
+  EXPECT_EQ(EscapeHtmlText("&amp;　ソ\\"), "&amp;　ソ\\");
+  EXPECT_EQ(EscapeHtmlText(""), "");
+}
+
+TEST(UrlTagToLinksTest, EachBracketGroupIsALineEndedByABreak) {
+  struct Case {
+    const char* tag;
+    const char* html;
+  } cases[] = {
+      {"\\URL", ""},
+      {"\\URL[http://h/x]", "<a href=\"http://h/x\">x[h]</a><br>"},
+      {"\\URL[http://w.a.b.c/dir/page.html][Title]",
+       "<a href=\"http://w.a.b.c/dir/page.html\">page.html[a.b.c]</a><br>[Title]<br>"},
+      {"\\URL[https://h/x]", "[https://h/x]<br>"},
+      {"\\URL[ftp://h/x]", "[ftp://h/x]<br>"},
+      {"\\URL[ http://h/x]", "[ http://h/x]<br>"},
+      {"\\URL[http://h/a?b=1&c=\"<>\"][<b>&]",
+       "<a href=\"http://h/a?b=1&amp;c=&quot;&lt;&gt;&quot;\">a?b=1&amp;c=&quot;&lt;&gt;&quot;[h]</a><br>"
+       "[&lt;b&gt;&amp;]<br>"},
+      // "ゾ" ends in 0x5D, which is no closing bracket.
+      {"\\URL[http://h/p][ゾーン]", "<a href=\"http://h/p\">p[h]</a><br>[ゾーン]<br>"},
+      {"\\URL[http://h/%82%A0.html]", "<a href=\"http://h/%82%A0.html\">あ.html[h]</a><br>"},
+      {"\\URL[http://]", "<a href=\"http://\">http://</a><br>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlTagToLinks(c.tag), c.html) << c.tag;
+}
+
+TEST(LinkLabelTest, ShowsTheFileAndAShortHost) {
+  struct Case {
+    const char* address;
+    const char* label;
+  } cases[] = {
+      {"http://a.b.c/", "a.b.c"},
+      {"http://a.b.c", "a.b.c"},
+      {"http://w.x.y.z/p", "p[x.y.z]"},
+      {"http://x.y.z/p", "p[y.z]"},
+      {"http://y.z/p", "p[y.z]"},
+      {"http://host/dir/", "dir[host]"},
+      {"http://host/dir//", "[host]"},
+      {"http://host:8080/p", "p[host:8080]"},
+      {"http://h/a%2Fb", "a/b[h]"},
+      {"http://h/a%00b%zzc", "abc[h]"},
+      {"http://h/a+b", "a+b[h]"},
+      {"http://", "http://"},
+      {"http:", "http:"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinkLabel(c.address), c.label) << c.address;
+}
+
+TEST(BreakCleanUpTest, StripsBreaksOpeningAFullWidthCellAndCollapsesRuns) {
+  EXPECT_EQ(StripLeadingBreaks("<td width=\"100%\"><br><br>x"), "<td width=\"100%\">x");
+  EXPECT_EQ(StripLeadingBreaks("<td><br>x"), "<td><br>x");
+  EXPECT_EQ(StripLeadingBreaks("<td width=\"100%\">x<br></td><td width=\"100%\"><br>y"),
+            "<td width=\"100%\">x<br></td><td width=\"100%\">y");
+  EXPECT_EQ(StripLeadingBreaks("<td width=\"100%\">"), "<td width=\"100%\">");
+  EXPECT_EQ(CollapseBreaks("a<br><br><br>b<br>c"), "a<br>b<br>c");
+  EXPECT_EQ(CollapseBreaks("<br>"), "<br>");
+  EXPECT_EQ(CollapseBreaks("<br<br>>"), "<br<br>>");
+  EXPECT_EQ(CollapseBreaks(""), "");
+}
+
+}  // namespace
+}  // namespace sorvandel
