@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "platform/FileIo.h"
+#include "support/TestPaths.h"
+#include "viewer/IniFile.h"
+
+namespace sorvandel {
+namespace {
+
+TEST(IniFileTest, ReadsValuesWithTheRulesOfTheProfileFunctions) {
+  // "ア" and "ヂ" differ only in a second byte that is "A" in one and "a" in
+  // the other: folding it would take one for the other.
+  ASSERT_EQ(std::string("ア"), "\x83\x41");
+  ASSERT_EQ(std::string("ヂ"), "\x83\x61");
+  const std::string file = test::ScratchDir("ini-read") + "read.ini";
+  WriteFileBytes(file,
+                 "[ Sec ]\r\n"
+                 ";Comment=1\r\n"
+                 "  Key  =  value  \r\n"
+                 "\tTab\t=\tv\t\r\n"
+                 "Double=\"abc\"\r\n"
+                 "Single='abc'\r\n"
+                 "Mixed=\"abc'\r\n"
+                 "Open=\"abc\r\n"
+                 "Inner=  \"  x  \"  \r\n"
+                 "Empty=\"\"\r\n"
+                 "Bare\r\n"
+                 "Font=ＭＳ 明朝\r\n"
+                 "Twice=first\r\n"
+                 "Twice=second\r\n"
+                 "[B]b]\n"
+                 "k=bracket\n"
+                 "[ア]\r"
+                 "k=katakana\r"
+                 "[Sec]\r\n"
+                 "Twice=later section\r\n"
+                 "Later=only here\r\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    std::string value;
+  } cases[] = {
+      {"Sec", "Key", "value"},         {"sec", "KEY", "value"},         {"SEC", "tab", "v"},
+      {"Sec", "Double", "abc"},        {"Sec", "Single", "abc"},        {"Sec", "Mixed", "\"abc'"},
+      {"Sec", "Open", "\"abc"},        {"Sec", "Inner", "  x  "},       {"Sec", "Empty", ""},
+      {"Sec", "Bare", "<default>"},    {"Sec", "Font", "ＭＳ 明朝"},    {"Sec", "Twice", "first"},
+      {"Sec", "Later", "<default>"},   {"Sec", "Comment", "<default>"}, {"B]b", "k", "bracket"},
+      {"ア", "k", "katakana"},         {"ヂ", "k", "<default>"},        {"Sec", "Missing", "<default>"},
+      {"Missing", "Key", "<default>"},
+  };
+  TIniFile ini(file);
+  for (const auto& c : cases) {
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.value) << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(ini.ReadString("Sec", "Missing", "d  "), "d") << "a default loses its trailing blanks";
+  EXPECT_EQ(TIniFile(file + ".none").ReadString("Sec", "Key", "none"), "none");
+}
+
+TEST(IniFileTest, ReadsAtMost2047BytesInWholeCharacters) {
+  const std::string file = test::ScratchDir("ini-long") + "long.ini";
+  WriteFileBytes(file,
+                 "[A]\r\nlong=" + std::string(3000, 'x') + "\r\ncut=" + std::string(2046, 'x') + "明\r\n");
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("A", "long", ""), std::string(2047, 'x'));
+  EXPECT_EQ(ini.ReadString("A", "cut", ""), std::string(2046, 'x'));
+}
+
+TEST(IniFileTest, IntegersAndBooleansFallBackOnAnythingButAnInteger) {
+  struct Case {
+    const char* text;
+    std::int32_t integer;  // read with the default 7
+    int boolean;           // -1: the default, whichever it is
+  } cases[] = {
+      {"12", 12, 1},     {"-12", -12, 1},       {"0", 0, 0},
+      {"0x20", 32, 1},   {"0X20", 32, 1},       {"$20", 32, 1},
+      {"-0x10", -16, 1}, {"+$10", 16, 1},       {"0xFFFFFFFF", -1, 1},
+      {"x20", 7, -1},    {"-X20", 7, -1},       {"0x", 7, -1},
+      {"$", 7, -1},      {"twelve", 7, -1},     {"12abc", 7, -1},
+      {"", 7, -1},       {"2147483648", 7, -1}, {"-2147483648", INT32_MIN, 1},
+  };
+  const std::string file = test::ScratchDir("ini-int") + "int.ini";
+  std::string text = "[N]\r\n";
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    text += "k" + std::to_string(i) + "=" + cases[i].text + "\r\n";
+  WriteFileBytes(file, text);
+  TIniFile ini(file);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::string key = "k" + std::to_string(i);
+    EXPECT_EQ(ini.ReadInteger("N", key, 7), c.integer) << c.text;
+    EXPECT_EQ(ini.ReadBool("N", key, true), c.boolean != 0) << c.text;
+    EXPECT_EQ(ini.ReadBool("N", key, false), c.boolean == 1) << c.text;
+  }
+}
+
+TEST(IniFileTest, WritesChangeOneLineAndKeepTheRest) {
+  struct Write {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: no file
+    std::vector<Write> writes;
+    std::string after;
+  } cases[] = {
+      {"new file, sections in order of first write",
+       nullptr,
+       {{"A", "a", "1"}, {"B", "b", "2"}, {"a", "c", "3"}},
+       "[A]\r\na=1\r\nc=3\r\n[B]\r\nb=2\r\n"},
+      {"update in place keeps the file's spelling and every other line",
+       "; head\r\n[General]\r\n  Top  =  1  \r\nx=2\r\n\r\n[Other]\r\nTop=3\r\n",
+       {{"general", "TOP", "5"}},
+       "; head\r\n[General]\r\nTop=5\r\nx=2\r\n\r\n[Other]\r\nTop=3\r\n"},
+      {"a new key follows the section's last line that is not blank",
+       "[A]\r\nk=v\r\n;c\r\n\r\n\r\n[B]\r\n",
+       {{"A", "k2", "w"}, {"B", "k3", "x"}},
+       "[A]\r\nk=v\r\n;c\r\nk2=w\r\n\r\n\r\n[B]\r\nk3=x\r\n"},
+      {"a new key in an empty section follows its header",
+       "[A]\r\n\r\n[B]\r\n",
+       {{"A", "k", "v"}},
+       "[A]\r\nk=v\r\n\r\n[B]\r\n"},
+      {"line ends become CR LF, a missing last one is added",
+       "[A]\na=1\r[B]\nb=1",
+       {{"B", "d", "3"}},
+       "[A]\r\na=1\r\n[B]\r\nb=1\r\nd=3\r\n"},
+      {"the first of two sections and keys of one name is written",
+       "[A]\r\na=1\r\na=2\r\n[A]\r\na=3\r\n",
+       {{"A", "a", "9"}},
+       "[A]\r\na=9\r\na=2\r\n[A]\r\na=3\r\n"},
+      {"a key without a value is replaced", "[A]\r\nk\r\n", {{"A", "k", "new"}}, "[A]\r\nk=new\r\n"},
+      {"a missing section follows the file's last line",
+       "[A]\r\na=1\r\n\r\n",
+       {{"ＭＳ", "Font", "ＭＳ 明朝"}},
+       "[A]\r\na=1\r\n\r\n[ＭＳ]\r\nFont=ＭＳ 明朝\r\n"},
+  };
+  const std::string dir = test::ScratchDir("ini-write");
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string file = dir + std::to_string(n++) + ".ini";
+    if (c.before) WriteFileBytes(file, c.before);
+    TIniFile ini(file);
+    for (const auto& w : c.writes) ini.WriteString(w.section, w.key, w.value);
+    EXPECT_EQ(ReadFileBytes(file), c.after) << c.name;
+  }
+}
+
+TEST(IniFileTest, IntegersAreWrittenInDecimalAndBooleansAsOneAndZero) {
+  const std::string file = test::ScratchDir("ini-write-int") + "int.ini";
+  TIniFile ini(file);
+  ini.WriteInteger("N", "neg", -5);
+  ini.WriteInteger("N", "big", 0x7FFFFFFF);
+  ini.WriteBool("N", "yes", true);
+  ini.WriteBool("N", "no", false);
+  EXPECT_EQ(ReadFileBytes(file), "[N]\r\nneg=-5\r\nbig=2147483647\r\nyes=1\r\nno=0\r\n");
+}
+
+TEST(IniFileTest, ProfileTextComesBackUnchanged) {
+  const std::string file = test::ScratchDir("ini-text") + "text.ini";
+  TIniFile ini(file);
+  for (std::string value : {"plain", "", " lead", "trail\t", "\"quoted\"", "'quoted'", "\"open", "end\"",
+                            "\"", "ＭＳ 明朝", " \"both\" "}) {
+    ini.WriteString("T", "v", ProfileText(value));
+    EXPECT_EQ(ini.ReadString("T", "v", "<default>"), value) << value;
+  }
+  ini.WriteString("T", "v", ProfileText("ＭＳ 明朝"));
+  EXPECT_EQ(ReadFileBytes(file), "[T]\r\nv=ＭＳ 明朝\r\n") << "text that keeps is written as it is";
+}
+
+TEST(IniFileTest, AWriteTheSystemRefusesRaisesWithTheFullPath) {
+  const std::string file = test::ScratchDir("ini-refused") + "missing" + PathSeparator() + "x.ini";
+  TIniFile ini(file);
+  try {
+    ini.WriteInteger("A", "a", 1);
+    FAIL();
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), file + " に書き込めません");
+  }
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_THROW(ini.WriteBool("A", "b", true), Exception);
+}
+
+}  // namespace
+}  // namespace sorvandel

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+#include "editions/Edition.h"
+#include "platform/FileIo.h"
+#include "support/TestPaths.h"
+#include "viewer/IniFile.h"
+#include "viewer/MainFormUnit.h"
+
+namespace sorvandel {
+namespace {
+
+class PlainEdition : public TEdition {
+ public:
+  const char* Name() const override { return "test"; }
+  std::string PathToUrl(const std::string& path) const override { return path; }
+  std::string SurfaceImageTag(const std::string&, int, const std::string&) const override { return ""; }
+  std::string BuildPlayUrl(const TMessageItem&) const override { return ""; }
+};
+
+const PlainEdition kEdition;
+
+// A form whose program directory is a fresh scratch directory.
+struct Form {
+  explicit Form(const std::string& test) : dir(test::ScratchDir(test)), form(dir, kEdition) {}
+  std::string dir;
+  TMainForm form;
+};
+
+void WriteSettingsFile(const TMainForm& form, const std::string& text) {
+  WriteFileBytes(form.SettingsFileName(), text);
+}
+
+// A settings file written at shut-down with the fields left as they were.
+std::string DefaultFile(const std::string& dir) {
+  return "[General]\r\nRenderingMode=1\r\nLUID=\r\nSurfaceCacheDir=" + dir + "cache" + PathSeparator() +
+         "\r\n1PageCount=100\r\n"
+         "[Form]\r\nTop=145\r\nLeft=209\r\nWidth=440\r\nHeight=351\r\n"
+         "[HTML]\r\nFont=ＭＳ 明朝\r\n"
+         "[Play]\r\nFMO=Sakura\r\nEnabled=0\r\n";
+}
+
+TEST(MainFormSettingsTest, TheFileLiesBesideTheProgram) {
+  Form f("settings-name");
+  EXPECT_EQ(f.form.SettingsFileName(), f.dir + "Sorvandel.ini");
+}
+
+TEST(MainFormSettingsTest, NoFileGivesEveryDefault) {
+  Form f("settings-none");
+  TMainForm& m = f.form;
+  // Other values first, so that only the reading can bring the defaults.
+  m.EmulationMenuChecked = false;
+  m.FSppDir = m.FLUID = m.FHtmlFont = m.FSurfaceCacheDir = "x";
+  m.FormTop = m.FormLeft = m.FormWidth = m.FormHeight = m.FPageCount = 1;
+  m.FPlayEnabled = true;
+  m.FFMONames = TStringList{"a", "b"};
+  m.ReadSettings();
+  EXPECT_TRUE(m.EmulationMenuChecked);
+  EXPECT_EQ(m.FSppDir, "");
+  EXPECT_EQ(m.FSurfaceCacheDir, f.dir + "cache" + PathSeparator());
+  EXPECT_EQ(m.FormTop, 145);
+  EXPECT_EQ(m.FormLeft, 209);
+  EXPECT_EQ(m.FormWidth, 440);
+  EXPECT_EQ(m.FormHeight, 351);
+  EXPECT_EQ(m.FHtmlFont, "ＭＳ 明朝");
+  EXPECT_EQ(m.FLUID, "");
+  EXPECT_EQ(m.FPageCount, 100);
+  EXPECT_EQ(m.FFMONames, (TStringList{"Sakura"}));
+  EXPECT_FALSE(m.FPlayEnabled);
+  EXPECT_FALSE(FileExists(m.SettingsFileName())) << "reading creates no file";
+}
+
+TEST(MainFormSettingsTest, RenderingModeIsReadAsAnInteger) {
+  struct Case {
+    const char* stored;
+    bool emulation;
+  } cases[] = {{"0", false},   {"1", true},   {"2", true}, {"-1", true},
+               {"0x0", false}, {"off", true}, {"", true}};
+  Form f("settings-mode");
+  for (const auto& c : cases) {
+    WriteSettingsFile(f.form, std::string("[general]\r\nrenderingmode=") + c.stored + "\r\n");
+    f.form.EmulationMenuChecked = !c.emulation;
+    f.form.ReadSettings();
+    EXPECT_EQ(f.form.EmulationMenuChecked, c.emulation) << c.stored;
+  }
+}
+
+TEST(MainFormSettingsTest, PageCountIsAnIntegerOfAtLeastOne) {
+  struct Case {
+    const char* stored;
+    std::int32_t count;
+  } cases[] = {{"25", 25}, {"0x20", 32}, {"$20", 32}, {"x20", 100},        {"many", 100},
+               {"0", 100}, {"-3", 100},  {"1", 1},    {"0xFFFFFFFF", 100}, {"2147483647", 2147483647}};
+  Form f("settings-count");
+  for (const auto& c : cases) {
+    WriteSettingsFile(f.form, std::string("[General]\r\n1PageCount=") + c.stored + "\r\n");
+    f.form.FPageCount = 7;
+    f.form.ReadSettings();
+    EXPECT_EQ(f.form.FPageCount, c.count) << c.stored;
+  }
+}
+
+TEST(MainFormSettingsTest, EverySettingWrittenAtShutDownComesBackAtTheNextStart) {
+  Form f("settings-roundtrip");
+  TMainForm& m = f.form;
+  m.EmulationMenuChecked = false;
+  m.FLUID = "0123abcd";
+  m.FSurfaceCacheDir = f.dir + "別の" + PathSeparator();
+  m.FormTop = -20;
+  m.FormLeft = 1900;
+  m.FormWidth = 1024;
+  m.FormHeight = 700;
+  m.FHtmlFont = "ＭＳ Ｐゴシック";
+  m.FPageCount = 3;
+  m.FFMONames = TStringList{"Sakura", "Materia", "さくら"};
+  m.FPlayEnabled = true;
+  m.WriteSettings();
+
+  TMainForm next(f.dir, kEdition);
+  next.ReadSettings();
+  EXPECT_FALSE(next.EmulationMenuChecked);
+  EXPECT_EQ(next.FLUID, m.FLUID);
+  EXPECT_EQ(next.FSurfaceCacheDir, m.FSurfaceCacheDir);
+  EXPECT_EQ(next.FormTop, -20);
+  EXPECT_EQ(next.FormLeft, 1900);
+  EXPECT_EQ(next.FormWidth, 1024);
+  EXPECT_EQ(next.FormHeight, 700);
+  EXPECT_EQ(next.FHtmlFont, m.FHtmlFont);
+  EXPECT_EQ(next.FPageCount, 3);
+  EXPECT_EQ(next.FFMONames, m.FFMONames);
+  EXPECT_TRUE(next.FPlayEnabled);
+  EXPECT_EQ(next.FSppDir, "") << "shut-down does not write the plug-in directory";
+}
+
+TEST(MainFormSettingsTest, NameListsAreJoinedWithCommas) {
+  struct Case {
+    TStringList names;
+    std::string stored;
+  } cases[] = {
+      {{"Sakura"}, "Sakura"},
+      {{"Sakura", "Materia", "Kero"}, "Sakura,Materia,Kero"},
+      {{}, ""},
+      {{"a", "", "b"}, "a,,b"},
+      {{" a", "b "}, "\" a,b \""},  // quoted, so the blanks at the ends stay
+  };
+  Form f("settings-fmo");
+  for (const auto& c : cases) {
+    f.form.FFMONames = c.names;
+    f.form.WriteSettings();
+    EXPECT_NE(ReadFileBytes(f.form.SettingsFileName()).find("\r\nFMO=" + c.stored + "\r\n"),
+              std::string::npos)
+        << c.stored;
+    f.form.FFMONames = TStringList{"other"};
+    f.form.ReadSettings();
+    EXPECT_EQ(f.form.FFMONames, c.names) << c.stored;
+  }
+}
+
+TEST(MainFormSettingsTest, AFreshFileTakesTheKeysInTheShutDownOrder) {
+  Form f("settings-order");
+  f.form.WriteSettings();
+  EXPECT_EQ(ReadFileBytes(f.form.SettingsFileName()), DefaultFile(f.dir));
+}
+
+TEST(MainFormSettingsTest, WritingKeepsTheOtherLinesOfAnExistingFile) {
+  Form f("settings-existing");
+  WriteSettingsFile(f.form,
+                    "; Sorvandel\r\n"
+                    "[general]\r\n"
+                    "sppdir=C:\\plugins\\\r\n"
+                    "luid = old\r\n"
+                    "Unknown=kept\r\n"
+                    "\r\n"
+                    "[Extra]\r\n"
+                    "; note\r\n"
+                    "a=1\r\n"
+                    "[FORM]\r\n"
+                    "top=5\r\n");
+  f.form.FLUID = "new";
+  f.form.WriteSettings();
+  EXPECT_EQ(ReadFileBytes(f.form.SettingsFileName()),
+            "; Sorvandel\r\n"
+            "[general]\r\n"
+            "sppdir=C:\\plugins\\\r\n"
+            "luid=new\r\n"
+            "Unknown=kept\r\n"
+            "RenderingMode=1\r\n"
+            "SurfaceCacheDir=" +
+                f.dir + "cache" + PathSeparator() +
+                "\r\n"
+                "1PageCount=100\r\n"
+                "\r\n"
+                "[Extra]\r\n"
+                "; note\r\n"
+                "a=1\r\n"
+                "[FORM]\r\n"
+                "top=145\r\n"
+                "Left=209\r\n"
+                "Width=440\r\n"
+                "Height=351\r\n"
+                "[HTML]\r\n"
+                "Font=ＭＳ 明朝\r\n"
+                "[Play]\r\n"
+                "FMO=Sakura\r\n"
+                "Enabled=0\r\n");
+}
+
+TEST(MainFormSettingsTest, ThePluginDirectoryIsWrittenAlone) {
+  Form f("settings-sppdir");
+  f.form.FSppDir = f.dir + "plugins" + PathSeparator();
+  f.form.WriteSppDir();
+  EXPECT_EQ(ReadFileBytes(f.form.SettingsFileName()), "[General]\r\nSppDir=" + f.form.FSppDir + "\r\n");
+  f.form.WriteSettings();
+  f.form.FSppDir = "";
+  f.form.ReadSettings();
+  EXPECT_EQ(f.form.FSppDir, f.dir + "plugins" + PathSeparator());
+}
+
+TEST(MainFormSettingsTest, ARefusedWriteRaisesWithTheFilesFullPath) {
+  const std::string dir = test::ScratchDir("settings-refused") + "missing" + PathSeparator();
+  TMainForm form(dir, kEdition);
+  const std::string text = dir + "Sorvandel.ini に書き込めません";
+  try {
+    form.WriteSettings();
+    FAIL();
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), text);
+  }
+  try {
+    form.WriteSppDir();
+    FAIL();
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), text);
+  }
+  EXPECT_FALSE(FileExists(form.SettingsFileName()));
+}
+
+#ifndef _WIN32
+// Only a file size limit lets one write of a pass fail while a later one
+// would succeed: the first write lengthens the file past the limit, the last
+// one would shorten it below.
+TEST(MainFormSettingsTest, TheWritesAfterARefusedOneAreNotMade) {
+  Form f("settings-stop");
+  const std::string before = "[Play]\r\nEnabled=" + std::string(200, '1') + "\r\n";
+  WriteSettingsFile(f.form, before);
+
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limited = saved;
+  limited.rlim_cur = before.size();
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  bool raised = false;
+  try {
+    f.form.WriteSettings();
+  } catch (const EIniFileException&) {
+    raised = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(ReadFileBytes(f.form.SettingsFileName()), before);
+}
+#endif
+
+}  // namespace
+}  // namespace sorvandel
