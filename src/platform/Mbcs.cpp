@@ -4,8 +4,11 @@ namespace sorvandel {
 
 std::size_t FindChars(const std::string& text, const std::string& sub, std::size_t from) {
   if (sub.empty()) return from <= text.size() ? from : std::string::npos;
+  // The first byte is tested before the whole compare: most characters
+  // fail it, and this runs over whole scripts and pages.
+  const char first = sub[0];
   for (std::size_t i = from; i < text.size(); i += CharLength(text, i)) {
-    if (text.compare(i, sub.size(), sub) == 0) return i;
+    if (text[i] == first && text.compare(i, sub.size(), sub) == 0) return i;
   }
   return std::string::npos;
 }
@@ -14,17 +17,21 @@ std::string ReplaceAllChars(const std::string& text, const std::string& from, co
   if (from.empty()) return text;
   std::string out;
   out.reserve(text.size());
+  // Characters that stay are copied a run at a time, not one by one.
+  const char first = from[0];
+  std::size_t run = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text.compare(i, from.size(), from) == 0) {
+    if (text[i] == first && text.compare(i, from.size(), from) == 0) {
+      out.append(text, run, i - run);
       out += to;
       i += from.size();
+      run = i;
     } else {
-      std::size_t n = CharLength(text, i);
-      out.append(text, i, n);
-      i += n;
+      i += CharLength(text, i);
     }
   }
+  out.append(text, run, std::string::npos);
   return out;
 }
 

@@ -20,6 +20,44 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+namespace {
+
+// True when cutting and joining again would give the text back: no NUL,
+// every CR followed by LF, every LF preceded by CR, and a break at the end.
+// Pages are made that way, so the check spares them the copy line by line.
+bool IsCrLfLines(const std::string& text) {
+  if (text.empty()) return true;
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return false;
+  if (text.find('\0') != std::string::npos) return false;
+  for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
+    if (at + 1 >= text.size() || text[at + 1] != '\n') return false;
+  }
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    if (at == 0 || text[at - 1] != '\r') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CrLfLines(std::string text) {
+  if (IsCrLfLines(text)) return text;
+  std::size_t end = text.find('\0');
+  if (end == std::string::npos) end = text.size();
+  std::string out;
+  out.reserve(end + end / 32 + 2);
+  std::size_t start = 0;
+  while (start < end) {
+    std::size_t i = start;
+    while (i < end && text[i] != '\r' && text[i] != '\n') ++i;
+    out.append(text, start, i - start);
+    out += "\r\n";
+    if (i < end) i += (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  return out;
+}
+
 void RaiseListIndexError(long long index) {
   throw EStringListError("リストのインデックスが範囲を超えています (" + IntToStr(index) + ")");
 }

@@ -11,6 +11,11 @@ namespace sorvandel {
 // very end opens no further line; a NUL byte ends the text.
 std::vector<std::string> SplitLines(const std::string& text);
 
+// The lines of `text` as SplitLines cuts them, each followed by CR LF, made
+// in one pass without the list of lines. A text that is so already is
+// handed back as it is.
+std::string CrLfLines(std::string text);
+
 class TStringList {
  public:
   TStringList() = default;

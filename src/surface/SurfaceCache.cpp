@@ -14,6 +14,9 @@ std::string EscapeFileName(const std::string& text) {
       {"\\", "_yen_"},    {"/", "_slash_"},      {":", "_colon_"},   {"*", "_asterisk_"}, {"?", "_question_"},
       {"\"", "_double-c_"}, {"<", "_litler_"}, {">", "_larger_"}, {"|", "_bar_"},
   };
+  // Most names hold none of the nine bytes, and this runs for every
+  // surface of every message: such a name needs none of the passes.
+  if (text.find_first_of("\\/:*?\"<>|") == std::string::npos) return text;
   std::string out = text;
   for (const auto& r : kReplacements) out = ReplaceAllChars(out, r[0], r[1]);
   return out;

@@ -1,5 +1,6 @@
 // The log parser and pager: a log text becomes message records and the
 // numbered page files beside the program.
+#include <utility>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -53,15 +54,7 @@ TDateTime ReadPostTime(const std::string& field) {
 }
 
 // Every line of a page ends in CR LF, whatever break the text held.
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 32);
-  for (const auto& line : SplitLines(text)) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
-}
+std::string WithCrLf(std::string text) { return CrLfLines(std::move(text)); }
 
 }  // namespace
 

@@ -11,6 +11,8 @@ namespace sorvandel {
 namespace {
 
 const char kCrLf[] = "\r\n";
+// Bytes of a typical message block, for reserving a page.
+const std::size_t kMessageEstimate = 2048;
 
 void AddLine(std::string& page, const std::string& line) {
   page += line;
@@ -40,15 +42,18 @@ std::string TMainForm::BuildPageNavigation(int page, int last_page, const std::s
 
 std::string TMainForm::BuildPageHtml(const std::vector<TMessageItem*>& records, int page,
                                      const std::string& base_path, int last_page) {
+  // The block is the same at the top and at the bottom of the page.
+  const std::string navigation = BuildPageNavigation(page, last_page, base_path);
+  // Reserved at about the page's size: growing a page of a few hundred
+  // kilobytes by doubling costs more copying than making it.
   std::string html;
+  html.reserve(2 * navigation.size() + 1024 + records.size() * kMessageEstimate);
   AddLine(html,
           "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><html lang=\"ja-JP\"><head><meta "
           "http-equiv=\"content-type\" content=\"text/html; charset=Shift_JIS\"><title>Velmoria</title>");
   AddLine(html, ReplaceAllChars("<META http-equiv=\"Content-Style-Type\" content=\"text/css\"><style "
                                 "type=\"text/css\"><!-- body{ font-family: \"HTMLFont\";} --></style></head><body>",
                                 "HTMLFont", FHtmlFont));
-  // The block is the same at the top and at the bottom of the page.
-  const std::string navigation = BuildPageNavigation(page, last_page, base_path);
   AddLine(html, navigation);
 
   for (std::size_t i = 0; i < records.size(); ++i) {

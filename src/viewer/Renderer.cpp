@@ -4,6 +4,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/Mbcs.h"
+#include "platform/StringList.h"
 #include "platform/SysUtils.h"
 #include "surface/SurfaceCache.h"
 #include "viewer/MainFormUnit.h"
@@ -145,13 +146,7 @@ std::string TMainForm::ScriptToHtml(const TMessageItem& record) {
 
   std::string cleaned = CollapseBreaks(StripLeadingBreaks(rows));
   // Every line ends in CR LF, also one a decoded link label broke.
-  std::string result;
-  result.reserve(cleaned.size());
-  for (const auto& line : SplitLines(cleaned)) {
-    result += line;
-    result += "\r\n";
-  }
-  return result;
+  return CrLfLines(std::move(cleaned));
 }
 
 }  // namespace sorvandel
