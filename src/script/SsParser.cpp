@@ -1,5 +1,7 @@
 #include "script/SsParser.h"
 
+#include <algorithm>
+
 #include "platform/Mbcs.h"
 #include "platform/SysUtils.h"
 
@@ -169,13 +171,16 @@ void TSsParser::Parse() {
         for (std::size_t k = 0; k < lines.size(); ++k) {
           const std::string& line = lines[k];
           if (line.empty()) continue;
+          // Most lines differ from the tag in their first letter; such a
+          // line is passed over without the matcher.
+          bool literal_mismatch = line.size() >= 2 && line[1] != '%' && line[1] != s[i + 1];
           int matched;
           if (line[0] == '!') {
             invalid = true;
-            matched = Match(s, i, line, true);
+            matched = literal_mismatch ? 0 : Match(s, i, line, true);
           } else if (line[0] == '\\') {
             invalid = false;
-            matched = Match(s, i, line, false);
+            matched = literal_mismatch ? 0 : Match(s, i, line, false);
           } else {
             throw ESsParserError("TagPattern表記ミス " + IntToStr(static_cast<std::int64_t>(k) + 1) + " 行目");
           }
@@ -226,12 +231,12 @@ void TSsParser::Parse() {
       } else {
         text += EscapeInvalidMeta ? "\\%" : "%";
       }
-    } else if (IsLeadByte(b)) {
-      text.append(s, i, 2);
-      i += 2;
     } else {
-      text += static_cast<char>(b);
-      ++i;
+      // Plain characters up to the next backslash or "%" go in as one run.
+      std::size_t j = i;
+      while (j < n && s[j] != '\\' && s[j] != '%') j += IsLeadByte(s[j]) ? 2 : 1;
+      text.append(s, i, std::min(j, n) - i);
+      i = j;
     }
   }
   flush_text();
@@ -242,12 +247,14 @@ TSsMarkUpType TSsParser::MarkUpType(int index) const {
   return markups_[static_cast<std::size_t>(index)].MarkType;
 }
 
-std::string TSsParser::Str(int index) const {
-  return InRange(index) ? markups_[static_cast<std::size_t>(index)].Str : std::string();
+const std::string& TSsParser::Str(int index) const {
+  static const std::string kNone;
+  return InRange(index) ? markups_[static_cast<std::size_t>(index)].Str : kNone;
 }
 
-std::string TSsParser::Extra(int index) const {
-  return InRange(index) ? markups_[static_cast<std::size_t>(index)].Extra : std::string();
+const std::string& TSsParser::Extra(int index) const {
+  static const std::string kNone;
+  return InRange(index) ? markups_[static_cast<std::size_t>(index)].Extra : kNone;
 }
 
 void TSsParser::SetExtra(int index, const std::string& extra) {

@@ -59,8 +59,8 @@ class TSsParser : public TComponent {
   // Raises ESsParserError for an index out of range.
   TSsMarkUpType MarkUpType(int index) const;
   // Empty text for an index out of range.
-  std::string Str(int index) const;
-  std::string Extra(int index) const;
+  const std::string& Str(int index) const;
+  const std::string& Extra(int index) const;
   // Raises ESsParserError for an index out of range.
   void SetExtra(int index, const std::string& extra);
 

@@ -39,23 +39,25 @@ std::string PlainSurfaceImageTag(const std::string& cache_dir, int surface, cons
          SurfaceAltText(ghost, surface) + "\">";
 }
 
-void ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache_dir, const std::string& ghost,
+bool ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache_dir, const std::string& ghost,
                          int surface) {
-  if (surface == -1 || source == nullptr) return;
+  if (surface == -1 || source == nullptr) return false;
   std::string file = SurfaceCacheFileName(cache_dir, ghost, surface);
   auto bitmap = source->NewBitmap();
   if (source->GetSurfaceImage(ghost, surface, *bitmap) && !bitmap->Empty() &&
       !(bitmap->Width() == 0 && bitmap->Height() == 0)) {
     bitmap->SaveToFile(file);
+    return true;
   }
+  return false;
 }
 
 std::string TMainForm::SurfaceImageTag(int surface, const std::string& ghost) const {
   return Edition.SurfaceImageTag(FSurfaceCacheDir, surface, ghost);
 }
 
-void TMainForm::ExtractSurfaceImage(const std::string& ghost, int surface) {
-  sorvandel::ExtractSurfaceImage(SurfacePictures, FSurfaceCacheDir, ghost, surface);
+bool TMainForm::ExtractSurfaceImage(const std::string& ghost, int surface) {
+  return sorvandel::ExtractSurfaceImage(SurfacePictures, FSurfaceCacheDir, ghost, surface);
 }
 
 }  // namespace sorvandel

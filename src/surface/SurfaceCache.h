@@ -26,8 +26,9 @@ std::string SurfaceAltText(const std::string& ghost, int surface);
 std::string PlainSurfaceImageTag(const std::string& cache_dir, int surface, const std::string& ghost);
 
 // Asks the source for a missing picture and saves it in the cache; surface
-// -1 is never extracted. Save errors propagate.
-void ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache_dir, const std::string& ghost,
+// -1 is never extracted. True when a picture was saved; save errors
+// propagate.
+bool ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache_dir, const std::string& ghost,
                          int surface);
 
 }  // namespace sorvandel

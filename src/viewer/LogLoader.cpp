@@ -60,6 +60,7 @@ std::string WithCrLf(std::string text) { return CrLfLines(std::move(text)); }
 
 TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
   TLogLoadSummary summary;
+  surface_file_exists_.clear();  // files may have come or gone between loads
   const std::vector<std::string> lines = SplitLines(log_text);
   if (lines.empty() || lines[0] != kSuccessLine) return summary;
 

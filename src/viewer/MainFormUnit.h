@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/MessageItem.h"
@@ -94,7 +95,15 @@ class TMainForm : public TComponent {
 
   // --- Surface pictures.
   std::string SurfaceImageTag(int surface, const std::string& ghost) const;
-  void ExtractSurfaceImage(const std::string& ghost, int surface);
+  // True when it saved a picture into the cache.
+  bool ExtractSurfaceImage(const std::string& ghost, int surface);
+
+ private:
+  // Whether a surface's cache file is there, as found during this load:
+  // the program never deletes one, and one it did not find is only made by
+  // an extraction, so the file system need not be asked again.
+  std::unordered_map<std::string, bool> surface_file_exists_;
+  bool SurfaceFileExists(const std::string& file);
 };
 
 }  // namespace sorvandel

@@ -52,6 +52,14 @@ void ChangeState(const std::string& tag, RenderState& state) {
 
 }  // namespace
 
+bool TMainForm::SurfaceFileExists(const std::string& file) {
+  auto known = surface_file_exists_.find(file);
+  if (known != surface_file_exists_.end()) return known->second;
+  bool exists = FileExists(file);
+  surface_file_exists_.emplace(file, exists);
+  return exists;
+}
+
 bool TMainForm::IsSurfaceTag(const std::string& text) {
   if (text.empty()) return false;
   std::size_t second = CharLength(text, 0);
@@ -78,7 +86,8 @@ std::string TMainForm::ScriptToHtml(const TMessageItem& record) {
     std::string tag = parser.Str(i);
     if (!IsSurfaceTag(tag)) continue;
     std::int32_t n = SurfaceNumber(tag);
-    if (!FileExists(SurfaceCacheFileName(FSurfaceCacheDir, ghost, n))) ExtractSurfaceImage(ghost, n);
+    std::string file = SurfaceCacheFileName(FSurfaceCacheDir, ghost, n);
+    if (!SurfaceFileExists(file) && ExtractSurfaceImage(ghost, n)) surface_file_exists_[file] = true;
   }
 
   for (int i = 0; i < parser.Count(); ++i) {
@@ -116,29 +125,30 @@ std::string TMainForm::ScriptToHtml(const TMessageItem& record) {
     if (parser.Count() > 0 && parser.MarkUpType(0) == mtTag) ChangeState(parser.Str(0), state);
     if (ReplaceAllChars(body, "<br>", "").empty()) continue;
 
-    std::string a = SurfaceImageTag(state.main_surface, ghost);
-    std::string k = SurfaceImageTag(state.partner_surface, ghost);
+    // Only the pictures a balloon shows are asked for.
+    auto a = [&] { return SurfaceImageTag(state.main_surface, ghost); };
+    auto k = [&] { return SurfaceImageTag(state.partner_surface, ghost); };
     if (state.synchronized) {
       if (emulation) {
         rows += "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
                 "bgcolor=\"#7FFFD4\"><td>" +
-                k + "</td><td>" + body + "</td><td>" + a + "</td></tr></table></div>";
+                k() + "</td><td>" + body + "</td><td>" + a() + "</td></tr></table></div>";
       } else {
         rows += "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
                 "bgcolor=\"#7FFFD4\"><td>" +
-                a + k + "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
+                a() + k() + "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
       }
     } else if (state.scope == 0) {
       if (emulation) {
         rows += "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
                 "width=\"100%\">" +
-                body + "</td><td>" + a + "</td></tr></table></div>";
+                body + "</td><td>" + a() + "</td></tr></table></div>";
       } else {
-        rows += "<div align=\"left\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td>" + a +
+        rows += "<div align=\"left\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td>" + a() +
                 "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
       }
     } else {
-      rows += "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td>" + k +
+      rows += "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td>" + k() +
               "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
     }
     rows += "\r\n";
