@@ -135,6 +135,15 @@ TEST_F(RendererTest, CachedSurfacesAreNotExtractedAgain) {
   EXPECT_FALSE(FileExists(cache + "さくら7.bmp"));
 }
 
+TEST_F(RendererTest, MissingSurfaceIsAskedForAgainUntilItIsSaved) {
+  std::string cache = test::ScratchDir("renderer-again");
+  form.FSurfaceCacheDir = cache;
+  pictures.answers[{"さくら", 6}] = {true, "pixels", 2, 2};
+  Render("\\s[5]a\\s[6]b\\s[5]c\\s[6]d");
+  Render("\\s[5]e\\s[6]f");
+  EXPECT_EQ(pictures.asked, (Asked{{"さくら", 5}, {"さくら", 6}, {"さくら", 5}, {"さくら", 5}}));
+}
+
 TEST_F(RendererTest, SurfaceTagsAreToldBySecondCharacterAndReadAsNumbers) {
   EXPECT_TRUE(TMainForm::IsSurfaceTag("\\s[1]"));
   EXPECT_TRUE(TMainForm::IsSurfaceTag("\\s"));
