@@ -59,7 +59,9 @@ std::string TMainForm::BuildPageHtml(const std::vector<TMessageItem*>& records, 
   for (std::size_t i = 0; i < records.size(); ++i) {
     const TMessageItem& record = *records[i];
     const std::int64_t number = static_cast<std::int64_t>(FPageCount) * page + static_cast<std::int64_t>(i) + 1;
-    auto header = [&] {
+    // The header stands above and below the body; its parts have no side
+    // effects, so it is made once.
+    const std::string header = [&] {
       std::string h;
       AddLine(h, DateTimeToStr(record.DateTime, FormatSettings) + "/");
       AddLine(h, "ゴースト:" + HtmlReferences(record.IfGhost) + "/");
@@ -71,16 +73,16 @@ std::string TMainForm::BuildPageHtml(const std::vector<TMessageItem*>& records, 
       AddLine(h, "<a href=\"http://agree." + HtmlReferences(record.GetParameter("MID")) + "\">同意</a>/");
       AddLine(h, "<a href=\"" + HtmlReferences(BuildPlayUrl(record)) + "\">再生</a>");
       return h;
-    };
+    }();
     AddLine(html, "<hr><div align=\"left\">");
     AddLine(html, "No." + IntToStr(number) + "<br>");
-    html += header();
+    html += header;
     AddLine(html, "</div>");
     AddLine(html, "<div>");
     AddLine(html, ScriptToHtml(record));
     AddLine(html, "</div>");
     AddLine(html, "<div>");
-    html += header();
+    html += header;
     AddLine(html, "</div>");
   }
 
