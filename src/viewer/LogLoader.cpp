@@ -53,9 +53,6 @@ TDateTime ReadPostTime(const std::string& field) {
   return value;
 }
 
-// Every line of a page ends in CR LF, whatever break the text held.
-std::string WithCrLf(std::string text) { return CrLfLines(std::move(text)); }
-
 }  // namespace
 
 TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
@@ -90,7 +87,8 @@ TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
   int page = 0;
   auto write_page = [&] {
     WriteFileBytes(base_path + IntToStr(page) + ".html",
-                   WithCrLf(BuildPageHtml(page_records, page, base_path, last_page)));
+                   // Every line of a page ends in CR LF, whatever break the text held.
+                   CrLfLines(BuildPageHtml(page_records, page, base_path, last_page)));
     ++page;
     page_records.clear();
   };
