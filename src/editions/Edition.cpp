@@ -13,7 +13,8 @@ class TInternetExplorerEdition : public TEdition {
  public:
   const char* Name() const override { return "ie"; }
   std::string PathToUrl(const std::string& path) const override { return path; }
-  std::string SurfaceImageTag(const std::string& cache_dir, int surface, const std::string& ghost) const override {
+  std::string SurfaceImageTag(const std::string& cache_dir, int surface,
+                              const std::string& ghost) const override {
     return PlainSurfaceImageTag(cache_dir, surface, ghost);
   }
   std::string BuildPlayUrl(const TMessageItem& record) const override { return PlainPlayUrl(record); }
@@ -30,7 +31,8 @@ class TMozillaEdition : public TEdition {
     return ReplaceAllChars(url, "%2E", ".");
   }
 
-  std::string SurfaceImageTag(const std::string& cache_dir, int surface, const std::string& ghost) const override {
+  std::string SurfaceImageTag(const std::string& cache_dir, int surface,
+                              const std::string& ghost) const override {
     // Encoded as an http address, then turned into a file URL with the
     // drive letter back in front of its colon.
     std::string source = UrlEncode("http://" + PathToUrl(SurfaceImageFile(cache_dir, ghost, surface)));
@@ -40,7 +42,9 @@ class TMozillaEdition : public TEdition {
     return "<img src=\"" + source + "\" alt=\"" + SurfaceAltText(ghost, surface) + "\">";
   }
 
-  std::string BuildPlayUrl(const TMessageItem& record) const override { return UrlEncode(PlainPlayUrl(record)); }
+  std::string BuildPlayUrl(const TMessageItem& record) const override {
+    return UrlEncode(PlainPlayUrl(record));
+  }
 };
 
 }  // namespace

@@ -15,7 +15,8 @@ class TEdition {
   // The text a page link carries after "file:///".
   virtual std::string PathToUrl(const std::string& path) const = 0;
   // The img element for surface `surface` of `ghost` in the cache directory.
-  virtual std::string SurfaceImageTag(const std::string& cache_dir, int surface, const std::string& ghost) const = 0;
+  virtual std::string SurfaceImageTag(const std::string& cache_dir, int surface,
+                                      const std::string& ghost) const = 0;
   // The play pseudo-URL of a message.
   virtual std::string BuildPlayUrl(const TMessageItem& record) const = 0;
 };

@@ -59,7 +59,8 @@ std::string UrlEncode(const std::string& url) {
   std::string params = split == std::string::npos ? std::string() : rest.substr(split);
   std::string before = rest.substr(0, split);
   std::size_t last_slash = before.rfind('/');
-  std::string path = "/" + (last_slash == std::string::npos ? std::string() : before.substr(0, last_slash + 1));
+  std::string path =
+      "/" + (last_slash == std::string::npos ? std::string() : before.substr(0, last_slash + 1));
   std::string document = last_slash == std::string::npos ? before : before.substr(last_slash + 1);
 
   std::size_t hash = document.find('#');

@@ -1,17 +1,18 @@
 #include "ghost/PlayLink.h"
 
+#include "editions/Edition.h"
 #include "model/MessageItem.h"
 #include "platform/Mbcs.h"
 #include "platform/Url.h"
 #include "viewer/MainFormUnit.h"
-#include "editions/Edition.h"
 
 namespace sorvandel {
 
 const char kPlayUrlPrefix[] = "http://vivodediduzavedivi/";
 
 std::string PlainPlayUrl(const TMessageItem& record) {
-  TStringList lines{"http://vivodediduzavedivi", record.IfGhost, record.GetParameter("Channel"), record.ScriptText};
+  TStringList lines{"http://vivodediduzavedivi", record.IfGhost, record.GetParameter("Channel"),
+                    record.ScriptText};
   std::string text = ReplaceFirstChars(lines.Text(), "\r\n", "/");
   return ReplaceAllChars(text, "\r\n", ",");
 }

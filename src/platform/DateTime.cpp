@@ -42,17 +42,19 @@ int DaysInMonth(int y, int m) {
 
 std::string Padded(int value, int width) {
   std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
   return digits;
 }
 
 }  // namespace
 
 bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second, TDateTime& result) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    return false;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
-  double days = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                                    kEpochOffset);
+  double days = static_cast<double>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochOffset);
   double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
   // Before 30 December 1899 the day counts down while the time still adds up.
   result = days >= 0 ? days + time : days - time;
@@ -106,21 +108,32 @@ std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& 
     while (i + run < picture.size() && picture[i + run] == c) ++run;
     switch (c) {
       case 'd':
-        if (run == 1) out += std::to_string(parts.Day);
-        else if (run == 2) out += Padded(parts.Day, 2);
-        else if (run == 3) out += settings.ShortDayNames[parts.DayOfWeek];
-        else out += settings.LongDayNames[parts.DayOfWeek];
+        if (run == 1)
+          out += std::to_string(parts.Day);
+        else if (run == 2)
+          out += Padded(parts.Day, 2);
+        else if (run == 3)
+          out += settings.ShortDayNames[parts.DayOfWeek];
+        else
+          out += settings.LongDayNames[parts.DayOfWeek];
         break;
       case 'M':
-        if (run == 1) out += std::to_string(parts.Month);
-        else if (run == 2) out += Padded(parts.Month, 2);
-        else if (run == 3) out += settings.ShortMonthNames[parts.Month - 1];
-        else out += settings.LongMonthNames[parts.Month - 1];
+        if (run == 1)
+          out += std::to_string(parts.Month);
+        else if (run == 2)
+          out += Padded(parts.Month, 2);
+        else if (run == 3)
+          out += settings.ShortMonthNames[parts.Month - 1];
+        else
+          out += settings.LongMonthNames[parts.Month - 1];
         break;
       case 'y':
-        if (run == 1) out += std::to_string(parts.Year % 100);
-        else if (run == 2) out += Padded(parts.Year % 100, 2);
-        else out += Padded(parts.Year, 4);
+        if (run == 1)
+          out += std::to_string(parts.Year % 100);
+        else if (run == 2)
+          out += Padded(parts.Year % 100, 2);
+        else
+          out += Padded(parts.Year, 4);
         break;
       case 'g':  // era: the Gregorian calendar shows none
         break;

@@ -10,11 +10,20 @@ std::string HtmlReferences(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char* reference;
     switch (text[i]) {
-      case '&': reference = "&amp;"; break;
-      case '<': reference = "&lt;"; break;
-      case '>': reference = "&gt;"; break;
-      case '"': reference = "&quot;"; break;
-      default: continue;
+      case '&':
+        reference = "&amp;";
+        break;
+      case '<':
+        reference = "&lt;";
+        break;
+      case '>':
+        reference = "&gt;";
+        break;
+      case '"':
+        reference = "&quot;";
+        break;
+      default:
+        continue;
     }
     out.append(text, run, i - run);
     out += reference;

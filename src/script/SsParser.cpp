@@ -162,8 +162,10 @@ void TSsParser::Parse() {
       if (OnParse) {
         OnParse(this, s.substr(i), len, handler_type, extra);
         if (len > 0) {
-          if (handler_type == mtInvalidTag) invalid = true;
-          else if (handler_type != mtTag) throw ESsParserError(kElementTypeError);
+          if (handler_type == mtInvalidTag)
+            invalid = true;
+          else if (handler_type != mtTag)
+            throw ESsParserError(kElementTypeError);
         }
       }
       if (len <= 0) {
@@ -182,7 +184,8 @@ void TSsParser::Parse() {
             invalid = false;
             matched = literal_mismatch ? 0 : Match(s, i, line, false);
           } else {
-            throw ESsParserError("TagPattern表記ミス " + IntToStr(static_cast<std::int64_t>(k) + 1) + " 行目");
+            throw ESsParserError("TagPattern表記ミス " + IntToStr(static_cast<std::int64_t>(k) + 1) +
+                                 " 行目");
           }
           if (matched > 0) {
             len = matched;

@@ -11,7 +11,7 @@ namespace sorvandel {
 
 std::string EscapeFileName(const std::string& text) {
   static const char* const kReplacements[][2] = {
-      {"\\", "_yen_"},    {"/", "_slash_"},      {":", "_colon_"},   {"*", "_asterisk_"}, {"?", "_question_"},
+      {"\\", "_yen_"},      {"/", "_slash_"},  {":", "_colon_"},  {"*", "_asterisk_"}, {"?", "_question_"},
       {"\"", "_double-c_"}, {"<", "_litler_"}, {">", "_larger_"}, {"|", "_bar_"},
   };
   // Most names hold none of the nine bytes, and this runs for every
@@ -39,8 +39,8 @@ std::string PlainSurfaceImageTag(const std::string& cache_dir, int surface, cons
          SurfaceAltText(ghost, surface) + "\">";
 }
 
-bool ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache_dir, const std::string& ghost,
-                         int surface) {
+bool ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache_dir,
+                         const std::string& ghost, int surface) {
   if (surface == -1 || source == nullptr) return false;
   std::string file = SurfaceCacheFileName(cache_dir, ghost, surface);
   auto bitmap = source->NewBitmap();

@@ -28,7 +28,7 @@ std::string PlainSurfaceImageTag(const std::string& cache_dir, int surface, cons
 // Asks the source for a missing picture and saves it in the cache; surface
 // -1 is never extracted. True when a picture was saved; save errors
 // propagate.
-bool ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache_dir, const std::string& ghost,
-                         int surface);
+bool ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache_dir,
+                         const std::string& ghost, int surface);
 
 }  // namespace sorvandel

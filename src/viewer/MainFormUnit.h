@@ -49,7 +49,7 @@ class TMainForm : public TComponent {
   std::string FSppDir;
   std::string FHtmlFont = "ＭＳ 明朝";
   std::string FLUID;
-  std::string FSurfaceCacheDir;  // ends with the path separator
+  std::string FSurfaceCacheDir;   // ends with the path separator
   std::int32_t FPageCount = 100;  // at least 1 at all times
   bool FPlayEnabled = false;
   TStringList FFMONames{"Sakura"};

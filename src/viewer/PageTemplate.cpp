@@ -33,8 +33,10 @@ std::string TMainForm::BuildPageNavigation(int page, int last_page, const std::s
   std::string block;
   if (page != 0) AddLink(block, link_path, page - 1, "&lsaquo;&lsaquo;</a>");
   for (int k = 0; k <= last_page; ++k) {
-    if (k == page) AddLine(block, IntToStr(k + 1));
-    else AddLink(block, link_path, k, IntToStr(k + 1) + "</a>");
+    if (k == page)
+      AddLine(block, IntToStr(k + 1));
+    else
+      AddLink(block, link_path, k, IntToStr(k + 1) + "</a>");
   }
   if (page != last_page) AddLink(block, link_path, page + 1, "&rsaquo;&rsaquo;</a>");
   return block;
@@ -51,14 +53,16 @@ std::string TMainForm::BuildPageHtml(const std::vector<TMessageItem*>& records, 
   AddLine(html,
           "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><html lang=\"ja-JP\"><head><meta "
           "http-equiv=\"content-type\" content=\"text/html; charset=Shift_JIS\"><title>Velmoria</title>");
-  AddLine(html, ReplaceAllChars("<META http-equiv=\"Content-Style-Type\" content=\"text/css\"><style "
-                                "type=\"text/css\"><!-- body{ font-family: \"HTMLFont\";} --></style></head><body>",
-                                "HTMLFont", FHtmlFont));
+  AddLine(html,
+          ReplaceAllChars("<META http-equiv=\"Content-Style-Type\" content=\"text/css\"><style "
+                          "type=\"text/css\"><!-- body{ font-family: \"HTMLFont\";} --></style></head><body>",
+                          "HTMLFont", FHtmlFont));
   AddLine(html, navigation);
 
   for (std::size_t i = 0; i < records.size(); ++i) {
     const TMessageItem& record = *records[i];
-    const std::int64_t number = static_cast<std::int64_t>(FPageCount) * page + static_cast<std::int64_t>(i) + 1;
+    const std::int64_t number =
+        static_cast<std::int64_t>(FPageCount) * page + static_cast<std::int64_t>(i) + 1;
     // The header stands above and below the body; its parts have no side
     // effects, so it is made once.
     const std::string header = [&] {

@@ -67,9 +67,8 @@ bool TMainForm::IsSurfaceTag(const std::string& text) {
 }
 
 std::int32_t TMainForm::SurfaceNumber(const std::string& tag) {
-  std::string number = ContainsChars(tag, "[")
-                           ? ReplaceAllChars(ReplaceAllChars(tag, "\\s[", ""), "]", "")
-                           : ReplaceAllChars(tag, "\\s", "");
+  std::string number = ContainsChars(tag, "[") ? ReplaceAllChars(ReplaceAllChars(tag, "\\s[", ""), "]", "")
+                                               : ReplaceAllChars(tag, "\\s", "");
   return StrToInt(number);
 }
 
@@ -130,19 +129,22 @@ std::string TMainForm::ScriptToHtml(const TMessageItem& record) {
     auto k = [&] { return SurfaceImageTag(state.partner_surface, ghost); };
     if (state.synchronized) {
       if (emulation) {
-        rows += "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
-                "bgcolor=\"#7FFFD4\"><td>" +
-                k() + "</td><td>" + body + "</td><td>" + a() + "</td></tr></table></div>";
+        rows +=
+            "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
+            "bgcolor=\"#7FFFD4\"><td>" +
+            k() + "</td><td>" + body + "</td><td>" + a() + "</td></tr></table></div>";
       } else {
-        rows += "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
-                "bgcolor=\"#7FFFD4\"><td>" +
-                a() + k() + "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
+        rows +=
+            "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
+            "bgcolor=\"#7FFFD4\"><td>" +
+            a() + k() + "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
       }
     } else if (state.scope == 0) {
       if (emulation) {
-        rows += "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
-                "width=\"100%\">" +
-                body + "</td><td>" + a() + "</td></tr></table></div>";
+        rows +=
+            "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
+            "width=\"100%\">" +
+            body + "</td><td>" + a() + "</td></tr></table></div>";
       } else {
         rows += "<div align=\"left\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td>" + a() +
                 "</td><td width=\"100%\">" + body + "</td></tr></table></div>";

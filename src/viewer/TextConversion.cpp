@@ -38,12 +38,24 @@ std::string EscapeHtmlText(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case ' ': out += "&ensp;"; break;
-      case '\'': out += "&rsquo;"; break;
-      case '"': out += "&rdquo;"; break;
-      case '<': out += "&lsaquo;"; break;
-      case '>': out += "&rsaquo;"; break;
-      default: out += c; break;
+      case ' ':
+        out += "&ensp;";
+        break;
+      case '\'':
+        out += "&rsquo;";
+        break;
+      case '"':
+        out += "&rdquo;";
+        break;
+      case '<':
+        out += "&lsaquo;";
+        break;
+      case '>':
+        out += "&rsaquo;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -76,9 +88,12 @@ std::string LinkLabel(const std::string& address) {
     const std::string& host = pieces[2];
     std::vector<std::string> labels = SplitLines(ReplaceAllChars(host, ".", "\r\n"));
     std::string host_part;
-    if (labels.size() > 3) host_part = JoinTail(labels, 3);
-    else if (labels.size() == 3) host_part = JoinTail(labels, 2);
-    else host_part = host;
+    if (labels.size() > 3)
+      host_part = JoinTail(labels, 3);
+    else if (labels.size() == 3)
+      host_part = JoinTail(labels, 2);
+    else
+      host_part = host;
     label = pieces.back() + "[" + host_part + "]";
   }
   return UrlDecode(label);

@@ -35,8 +35,8 @@ TEST(DateTimeTest, RejectsImpossibleDatesAndTimes) {
 }
 
 TEST(DateTimeTest, DecodeGivesBackTheParts) {
-  for (TDateTime v : {Encode(2004, 12, 14, 9, 30, 15), Encode(1, 1, 1, 23, 59, 59), Encode(9999, 12, 31, 0, 0, 1),
-                      Encode(1899, 12, 29, 18, 0, 0)}) {
+  for (TDateTime v : {Encode(2004, 12, 14, 9, 30, 15), Encode(1, 1, 1, 23, 59, 59),
+                      Encode(9999, 12, 31, 0, 0, 1), Encode(1899, 12, 29, 18, 0, 0)}) {
     TDateTimeParts p = DecodeDateTime(v);
     TDateTime again;
     ASSERT_TRUE(TryEncodeDateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, again));

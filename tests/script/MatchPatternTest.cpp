@@ -80,7 +80,8 @@ TEST(MatchPatternTest, RunUpToBracketStopsAtEndWithoutFailing) {
 }
 
 TEST(MatchPatternTest, EveryCodeFailsAtTheEndOfTheScript) {
-  for (const char* pattern : {"\\s%.", "\\s%d", "\\s%D", "\\s%m", "\\s%M", "\\s%b", "\\s%c", "\\s%%", "\\s%x", "\\s%"}) {
+  for (const char* pattern :
+       {"\\s%.", "\\s%d", "\\s%D", "\\s%m", "\\s%M", "\\s%b", "\\s%c", "\\s%%", "\\s%x", "\\s%"}) {
     EXPECT_EQ(TSsParser::MatchPattern("\\s", 0, pattern), 0) << pattern;
   }
 }

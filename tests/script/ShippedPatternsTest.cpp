@@ -33,21 +33,58 @@ TEST_F(ShippedPatternsTest, EveryTagTheRendererReadsIsOneTag) {
 }
 
 TEST_F(ShippedPatternsTest, CommonGhostTagsAreOneTag) {
-  for (const char* tag :
-       {"\\e", "\\w1", "\\w9", "\\_w[500]", "\\__w[1000]", "\\b2", "\\b[-1]", "\\i5", "\\i[12]", "\\p3",
-        "\\![raise,OnTest,a\\]b]", "\\![open,browser,http://x/]", "\\q[はい,OnYes]", "\\q0[id][label]",
-        "\\_q", "\\_n", "\\_l[10,20]", "\\_a[OnAnchor]", "\\_a", "\\f[color,255,0,0]", "\\f[default]",
-        "\\_b[img.png,0,0]", "\\j[OnJump]", "\\&[amp]", "\\-", "\\*", "\\4", "\\5", "\\t", "\\x", "\\v", "\\C",
-        "\\_?", "\\_!", "\\__c", "\\__t", "\\_s[0,1]", "\\c[char,3]", "\\8[sound.wav]", "\\m[1,2,3]",
-        "\\_v[a.wav]", "\\_V", "\\z", "\\a"}) {
+  for (const char* tag : {"\\e",
+                          "\\w1",
+                          "\\w9",
+                          "\\_w[500]",
+                          "\\__w[1000]",
+                          "\\b2",
+                          "\\b[-1]",
+                          "\\i5",
+                          "\\i[12]",
+                          "\\p3",
+                          "\\![raise,OnTest,a\\]b]",
+                          "\\![open,browser,http://x/]",
+                          "\\q[はい,OnYes]",
+                          "\\q0[id][label]",
+                          "\\_q",
+                          "\\_n",
+                          "\\_l[10,20]",
+                          "\\_a[OnAnchor]",
+                          "\\_a",
+                          "\\f[color,255,0,0]",
+                          "\\f[default]",
+                          "\\_b[img.png,0,0]",
+                          "\\j[OnJump]",
+                          "\\&[amp]",
+                          "\\-",
+                          "\\*",
+                          "\\4",
+                          "\\5",
+                          "\\t",
+                          "\\x",
+                          "\\v",
+                          "\\C",
+                          "\\_?",
+                          "\\_!",
+                          "\\__c",
+                          "\\__t",
+                          "\\_s[0,1]",
+                          "\\c[char,3]",
+                          "\\8[sound.wav]",
+                          "\\m[1,2,3]",
+                          "\\_v[a.wav]",
+                          "\\_V",
+                          "\\z",
+                          "\\a"}) {
     ExpectSingle(tag, mtTag);
   }
 }
 
 TEST_F(ShippedPatternsTest, CommonMetasAreOneMeta) {
-  for (const char* meta : {"%username", "%selfname", "%selfname2", "%keroname", "%friendname", "%month", "%day",
-                           "%hour", "%minute", "%second", "%year", "%screenwidth", "%ms", "%m?", "%j[OnX]",
-                           "%property[system.year]", "%random"}) {
+  for (const char* meta : {"%username", "%selfname", "%selfname2", "%keroname", "%friendname", "%month",
+                           "%day", "%hour", "%minute", "%second", "%year", "%screenwidth", "%ms", "%m?",
+                           "%j[OnX]", "%property[system.year]", "%random"}) {
     ExpectSingle(meta, mtMeta);
   }
 }
@@ -69,10 +106,10 @@ TEST_F(ShippedPatternsTest, ATypicalMessageTokenizes) {
     strs.push_back(p.Str(i));
     kinds.push_back(p.MarkUpType(i));
   }
-  EXPECT_EQ(strs, (std::vector<std::string>{"\\h", "\\s[5]", "こんにちは、ソフト", "\\w9", "\\n", "\\u", "\\s[11]",
-                                            "やあ", "\\_w[300]", "。", "\\e"}));
-  EXPECT_EQ(kinds, (std::vector<TSsMarkUpType>{mtTag, mtTag, mtText, mtTag, mtTag, mtTag, mtTag, mtText, mtTag,
-                                               mtText, mtTag}));
+  EXPECT_EQ(strs, (std::vector<std::string>{"\\h", "\\s[5]", "こんにちは、ソフト", "\\w9", "\\n", "\\u",
+                                            "\\s[11]", "やあ", "\\_w[300]", "。", "\\e"}));
+  EXPECT_EQ(kinds, (std::vector<TSsMarkUpType>{mtTag, mtTag, mtText, mtTag, mtTag, mtTag, mtTag, mtText,
+                                               mtTag, mtText, mtTag}));
 }
 
 TEST_F(ShippedPatternsTest, UnknownAndMalformedTagsStayInvalid) {

@@ -90,9 +90,7 @@ TEST_F(SsParserTest, DoubleByteCharactersAreNeverCut) {
   });
 }
 
-TEST_F(SsParserTest, NulEndsTheScript) {
-  EXPECT_EQ(Parse(p, std::string("a\\h\0\\h", 6)), "T:a | G:\\h");
-}
+TEST_F(SsParserTest, NulEndsTheScript) { EXPECT_EQ(Parse(p, std::string("a\\h\0\\h", 6)), "T:a | G:\\h"); }
 
 TEST_F(SsParserTest, FaultyTagLineRaisesOnlyWhenATagReachesIt) {
   p.TagPattern = {"\\h", "", "bad", "\\u"};
@@ -136,7 +134,8 @@ struct HandlerCall {
 
 TEST_F(SsParserTest, HandlerDecidesBeforeThePatterns) {
   std::vector<HandlerCall> calls;
-  p.OnParse = [&](TObject* sender, const std::string& script, int& len, TSsMarkUpType& type, std::string& extra) {
+  p.OnParse = [&](TObject* sender, const std::string& script, int& len, TSsMarkUpType& type,
+                  std::string& extra) {
     EXPECT_EQ(sender, &p);
     EXPECT_EQ(len, 0);
     EXPECT_EQ(extra, "");

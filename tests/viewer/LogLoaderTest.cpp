@@ -38,8 +38,9 @@ int CountMessages(const std::string& page) {
 
 class LogLoaderTest : public ::testing::Test {
  protected:
-  LogLoaderTest() : dir(test::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name())),
-                    form(dir, InternetExplorerEdition()) {
+  LogLoaderTest()
+      : dir(test::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        form(dir, InternetExplorerEdition()) {
     form.SsParser.TagPattern = LoadPatternFile(test::DataFile("tagpat.txt"));
     form.View = &view;
   }
@@ -65,7 +66,10 @@ TEST_F(LogLoaderTest, PagesHoldPageSizeMessagesAndTheLastOneTheRest) {
   struct Case {
     int messages, page_size;
     std::vector<int> pages;
-  } cases[] = {{0, 100, {0}}, {250, 100, {100, 100, 50}}, {200, 100, {100, 100, 0}}, {7, 3, {3, 3, 1}},
+  } cases[] = {{0, 100, {0}},
+               {250, 100, {100, 100, 50}},
+               {200, 100, {100, 100, 0}},
+               {7, 3, {3, 3, 1}},
                {1, 1, {1, 0}}};
   for (const auto& c : cases) {
     std::string d = test::ScratchDir("pager");
@@ -100,7 +104,8 @@ TEST_F(LogLoaderTest, HeaderOnlyLogWritesOneEmptyPage) {
 }
 
 TEST_F(LogLoaderTest, TextThatIsNoLogDoesNothing) {
-  for (std::string log : {"", "Result: OK \r\n", "result: ok\r\n", " Result: OK", "Result: NG\r\na\r\nb\r\n"}) {
+  for (std::string log :
+       {"", "Result: OK \r\n", "result: ok\r\n", " Result: OK", "Result: NG\r\na\r\nb\r\n"}) {
     TLogLoadSummary summary = form.LoadLog(log + MessageLine(1));
     EXPECT_FALSE(summary.Loaded);
   }
@@ -133,8 +138,10 @@ TEST_F(LogLoaderTest, BadLineStopsTheLoadBeforeAnyPage) {
   std::string head = "Result: OK\r\na\r\nb\r\n" + MessageLine(1) + "\r\n";
   ExpectFails(head + "\r\n", "Range check error");
   ExpectFails(head + "2004121409301\tx", "Range check error");
-  ExpectFails(head + "20041314093015\t1\t2\t3\t4\t5\t6\t7", "'2004/13/14 09:30:15' is not a valid date and time");
-  ExpectFails(head + "2004a214093015\t1\t2\t3\t4\t5\t6\t7", "'2004/a2/14 09:30:15' is not a valid date and time");
+  ExpectFails(head + "20041314093015\t1\t2\t3\t4\t5\t6\t7",
+              "'2004/13/14 09:30:15' is not a valid date and time");
+  ExpectFails(head + "2004a214093015\t1\t2\t3\t4\t5\t6\t7",
+              "'2004/a2/14 09:30:15' is not a valid date and time");
   ExpectFails(head + "20041214093015\t1\t2\t3\t4\t5\t6", "リストのインデックスが範囲を超えています (7)");
   ExpectFails(head + "20041214093015", "リストのインデックスが範囲を超えています (1)");
   // Records made before the failure, the failing one included, stay with the window.
@@ -156,7 +163,8 @@ TEST_F(LogLoaderTest, AnotherLoadRewritesItsPagesAndLeavesHigherOnes) {
 TEST_F(LogLoaderTest, FailingPageKeepsTheEarlierPages) {
   form.FPageCount = 1;
   form.SsParser.TagPattern = {"\\s[%c]", "\\h"};
-  std::string log = "Result: OK\r\na\r\nb\r\n" + MessageLine(1) + "\r\n" + MessageLine(2, "\\s[smile]") + "\r\n";
+  std::string log =
+      "Result: OK\r\na\r\nb\r\n" + MessageLine(1) + "\r\n" + MessageLine(2, "\\s[smile]") + "\r\n";
   try {
     form.LoadLog(log);
     FAIL();

@@ -27,7 +27,8 @@ class PageTemplateTest : public ::testing::Test {
     r->IfGhost = ghost;
     r->ScriptText = script;
     r->DateTime = when;
-    for (const char* line : {"MID:4711", "Channel:雑談", "Connection:5", "Vote:2", "Agree:1"}) r->Params.Add(line);
+    for (const char* line : {"MID:4711", "Channel:雑談", "Connection:5", "Vote:2", "Agree:1"})
+      r->Params.Add(line);
     return r;
   }
   TMainForm form;
@@ -49,14 +50,16 @@ TEST_F(PageTemplateTest, NavigationLinksPreviousEveryPageAndNext) {
 }
 
 TEST_F(PageTemplateTest, PageWithoutMessagesHoldsHeadAndNavigationTwice) {
-  EXPECT_EQ(form.BuildPageHtml({}, 0, "C:\\v\\long", 0), std::string(kHead) + "1\r\n\r\n1\r\n\r\n</body></html>\r\n");
+  EXPECT_EQ(form.BuildPageHtml({}, 0, "C:\\v\\long", 0),
+            std::string(kHead) + "1\r\n\r\n1\r\n\r\n</body></html>\r\n");
 }
 
 TEST_F(PageTemplateTest, MessageBlockHasHeaderBodyAndHeaderAgain) {
   form.FPageCount = 100;
   TDateTime when;
   ASSERT_TRUE(TryEncodeDateTime(2004, 12, 14, 9, 30, 15, when));
-  std::vector<TMessageItem*> page{Record("x", "", 0), Record("y", "", 0), Record("さくら", "\\h\\s[0]やあ\\e", when)};
+  std::vector<TMessageItem*> page{Record("x", "", 0), Record("y", "", 0),
+                                  Record("さくら", "\\h\\s[0]やあ\\e", when)};
   std::string html = form.BuildPageHtml(page, 1, "C:\\v\\long", 1);
   const std::string header =
       "2004/12/14 9:30:15/\r\n"
@@ -70,7 +73,8 @@ TEST_F(PageTemplateTest, MessageBlockHasHeaderBodyAndHeaderAgain) {
       "<a href=\"http://vivodediduzavedivi/さくら,雑談,\\h\\s[0]やあ\\e,\">再生</a>\r\n";
   const std::string block =
       "<hr><div align=\"left\">\r\nNo.103<br>\r\n" + header + "</div>\r\n<div>\r\n" +
-      "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td width=\"100%\">やあ</td>"
+      "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
+      "width=\"100%\">やあ</td>"
       "<td><img src=\"file:///C:\\v\\cache\\さくら0.bmp\" alt=\"さくら0\"></td></tr></table></div>\r\n\r\n" +
       "</div>\r\n<div>\r\n" + header + "</div>\r\n";
   EXPECT_NE(html.find(block), std::string::npos) << html;
@@ -91,12 +95,14 @@ TEST_F(PageTemplateTest, TextFromTheLogNeverBecomesMarkup) {
   auto* r = new TMessageItem(&form);
   r->IfGhost = "a<b>&\"c";
   r->ScriptText = "\\h say \"x\" & <y>";
-  for (const char* line : {"MID:1\"><i>", "Channel:<ch>", "Connection:&", "Vote:\"", "Agree:>"}) r->Params.Add(line);
+  for (const char* line : {"MID:1\"><i>", "Channel:<ch>", "Connection:&", "Vote:\"", "Agree:>"})
+    r->Params.Add(line);
   std::string html = form.BuildPageHtml({r}, 0, "C:\\v\\long", 0);
-  for (const char* text : {"ゴースト:a&lt;b&gt;&amp;&quot;c/", "チャンネル:&lt;ch&gt;", "接続数:&amp;/", "投票数:&quot;/",
-                           "同意数:&gt;<br>", "http://vote.1&quot;&gt;&lt;i&gt;\">",
-                           "vivodediduzavedivi/a&lt;b&gt;&amp;&quot;c,&lt;ch&gt;,\\h say &quot;x&quot; &amp; &lt;y&gt;,\">",
-                           "alt=\"a&lt;b&gt;&amp;&quot;c0\""}) {
+  for (const char* text :
+       {"ゴースト:a&lt;b&gt;&amp;&quot;c/", "チャンネル:&lt;ch&gt;", "接続数:&amp;/", "投票数:&quot;/",
+        "同意数:&gt;<br>", "http://vote.1&quot;&gt;&lt;i&gt;\">",
+        "vivodediduzavedivi/a&lt;b&gt;&amp;&quot;c,&lt;ch&gt;,\\h say &quot;x&quot; &amp; &lt;y&gt;,\">",
+        "alt=\"a&lt;b&gt;&amp;&quot;c0\""}) {
     EXPECT_NE(html.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(html.find("<i>"), std::string::npos);

@@ -22,7 +22,8 @@ std::string Img(int n, const std::string& ghost = "さくら") {
 
 // The five balloon forms.
 std::string MainRight(const std::string& body, int a) {
-  return "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td width=\"100%\">" +
+  return "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
+         "width=\"100%\">" +
          body + "</td><td>" + Img(a) + "</td></tr></table></div>\r\n";
 }
 std::string MainLeft(const std::string& body, int a) {
@@ -34,11 +35,13 @@ std::string Partner(const std::string& body, int k) {
          "</td><td width=\"100%\">" + body + "</td></tr></table></div>\r\n";
 }
 std::string SyncCentre(const std::string& body, int k, int a) {
-  return "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr bgcolor=\"#7FFFD4\"><td>" +
+  return "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
+         "bgcolor=\"#7FFFD4\"><td>" +
          Img(k) + "</td><td>" + body + "</td><td>" + Img(a) + "</td></tr></table></div>\r\n";
 }
 std::string SyncLeft(const std::string& body, int a, int k) {
-  return "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr bgcolor=\"#7FFFD4\"><td>" +
+  return "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
+         "bgcolor=\"#7FFFD4\"><td>" +
          Img(a) + Img(k) + "</td><td width=\"100%\">" + body + "</td></tr></table></div>\r\n";
 }
 
@@ -81,7 +84,8 @@ TEST_F(RendererTest, StateCarriesAcrossSegments) {
       {"hello", MainRight("hello", 0)},
       {"\\u\\s[3]hello", Partner("hello", 3)},
       {"\\s[5]a\\cb", MainRight("a", 5) + MainRight("b", 5)},
-      {"\\u\\s[12]a\\cb\\s[13]c\\hd", Partner("a", 12) + Partner("b", 12) + Partner("c", 13) + MainRight("d", 0)},
+      {"\\u\\s[12]a\\cb\\s[13]c\\hd",
+       Partner("a", 12) + Partner("b", 12) + Partner("c", 13) + MainRight("d", 0)},
       {"\\1x\\0y", Partner("x", 10) + MainRight("y", 0)},
       {"\\s0a\\s7b", MainRight("a", 0) + MainRight("b", 7)},
   };
@@ -91,7 +95,8 @@ TEST_F(RendererTest, StateCarriesAcrossSegments) {
 TEST_F(RendererTest, SynchronizedSessionUsesBothSurfaces) {
   EXPECT_EQ(Render("\\_s\\s[3]x\\_s\\h\\s[4]y"), SyncCentre("x", 3, 3) + MainRight("y", 4));
   // The partner's surface stays where the session left it.
-  EXPECT_EQ(Render("\\_s\\s[3]x\\_s\\h\\s[4]y\\uz"), SyncCentre("x", 3, 3) + MainRight("y", 4) + Partner("z", 3));
+  EXPECT_EQ(Render("\\_s\\s[3]x\\_s\\h\\s[4]y\\uz"),
+            SyncCentre("x", 3, 3) + MainRight("y", 4) + Partner("z", 3));
   form.EmulationMenuChecked = false;
   EXPECT_EQ(Render("\\_s\\s[3]x\\_s\\h\\s[4]y"), SyncLeft("x", 3, 3) + MainLeft("y", 4));
 }
@@ -105,7 +110,8 @@ TEST_F(RendererTest, LineBreaksAreStrippedAtTheStartOfAFullWidthCellAndCollapsed
 }
 
 TEST_F(RendererTest, TextIsEscapedAndUnknownTagsVanish) {
-  EXPECT_EQ(Render("a 'b' \"c\" <d>"), MainRight("a&ensp;&rsquo;b&rsquo;&ensp;&rdquo;c&rdquo;&ensp;&lsaquo;d&rsaquo;", 0));
+  EXPECT_EQ(Render("a 'b' \"c\" <d>"),
+            MainRight("a&ensp;&rsquo;b&rsquo;&ensp;&rdquo;c&rdquo;&ensp;&lsaquo;d&rsaquo;", 0));
   EXPECT_EQ(Render("a\\\\b\\%c"), MainRight("a\\b\\%c", 0));
   EXPECT_EQ(Render("x\\w9\\_w[300]\\![raise,OnX]y"), MainRight("xy", 0));
   // An invalid tag and a meta stay as text.
@@ -183,10 +189,11 @@ TEST_F(RendererTest, MozillaEditionWritesFileUrls) {
   TMessageItem record(nullptr);
   record.IfGhost = "さくら";
   record.ScriptText = "\\u\\s[11]x";
-  EXPECT_EQ(mozilla.ScriptToHtml(record),
-            "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td><img "
-            "src=\"file:///C:/v/cache/%82%B3%82%AD%82%E711.bmp\" alt=\"さくら11\"></td><td width=\"100%\">x</td></"
-            "tr></table></div>\r\n");
+  EXPECT_EQ(
+      mozilla.ScriptToHtml(record),
+      "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td><img "
+      "src=\"file:///C:/v/cache/%82%B3%82%AD%82%E711.bmp\" alt=\"さくら11\"></td><td width=\"100%\">x</td></"
+      "tr></table></div>\r\n");
 }
 
 }  // namespace

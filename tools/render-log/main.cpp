@@ -55,18 +55,30 @@ int main(int argc, char** argv) {
       continue;
     }
     if ((v = value()) == nullptr) return Usage(("missing value for " + arg).c_str());
-    if (arg == "--out") out_dir = v;
-    else if (arg == "--tagpat") tagpat = v;
-    else if (arg == "--metapat") metapat = v;
-    else if (arg == "--page-size") page_size = v;
-    else if (arg == "--mode") mode = v;
-    else if (arg == "--edition") edition = v;
-    else if (arg == "--cache-dir") cache_dir = v;
-    else if (arg == "--date-format") formats.ShortDateFormat = v;
-    else if (arg == "--time-format") formats.LongTimeFormat = v;
-    else if (arg == "--am") formats.TimeAMString = v;
-    else if (arg == "--pm") formats.TimePMString = v;
-    else return Usage(("unknown option " + arg).c_str());
+    if (arg == "--out")
+      out_dir = v;
+    else if (arg == "--tagpat")
+      tagpat = v;
+    else if (arg == "--metapat")
+      metapat = v;
+    else if (arg == "--page-size")
+      page_size = v;
+    else if (arg == "--mode")
+      mode = v;
+    else if (arg == "--edition")
+      edition = v;
+    else if (arg == "--cache-dir")
+      cache_dir = v;
+    else if (arg == "--date-format")
+      formats.ShortDateFormat = v;
+    else if (arg == "--time-format")
+      formats.LongTimeFormat = v;
+    else if (arg == "--am")
+      formats.TimeAMString = v;
+    else if (arg == "--pm")
+      formats.TimePMString = v;
+    else
+      return Usage(("unknown option " + arg).c_str());
   }
   if (out_dir.empty() || log_file.empty()) return Usage("--out and a log file are required");
   auto pages = TryStrToInt(page_size);
