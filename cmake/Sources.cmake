@@ -1,21 +1,30 @@
-# Core sources: portable C++17, no <windows.h>. A file whose name ends in
-# Win32.cpp is a Windows-only twin and is picked for the Windows builds.
-file(GLOB_RECURSE _core_all CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/model/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/script/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/viewer/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/service/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/ghost/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/surface/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/editions/*.cpp)
+# Sources of the two libraries.
+#   sorvandel_core:  portable C++17, no <windows.h>; in the Windows builds
+#                    also the Win32 twins of the platform's Posix files
+#                    (file input and output, and the code page they need).
+#   sorvandel_shell: every other file whose name ends in Win32.cpp: windows,
+#                    dialogs, threads, the browser, HTTP, shared memory,
+#                    plug-in DLLs. Windows builds only.
+# The programs' entries (src/editions/*ProgramWin32.cpp) belong to neither:
+# each program lists its own.
+file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 set(SORVANDEL_CORE_SOURCES "")
-foreach(_f IN LISTS _core_all)
-  if(_f MATCHES "Win32\\.cpp$")
-    if(WIN32)
-      list(APPEND SORVANDEL_CORE_SOURCES ${_f})
+set(SORVANDEL_SHELL_SOURCES "")
+foreach(_f IN LISTS _all)
+  get_filename_component(_name ${_f} NAME)
+  if(_name MATCHES "ProgramWin32\\.cpp$")
+    continue()
+  elseif(_name MATCHES "Win32\\.cpp$")
+    if(NOT WIN32)
+      continue()
     endif()
-  elseif(_f MATCHES "Posix\\.cpp$")
+    string(REGEX REPLACE "Win32\\.cpp$" "Posix.cpp" _twin ${_f})
+    if(EXISTS ${_twin} OR _name STREQUAL "CodePageWin32.cpp")
+      list(APPEND SORVANDEL_CORE_SOURCES ${_f})
+    else()
+      list(APPEND SORVANDEL_SHELL_SOURCES ${_f})
+    endif()
+  elseif(_name MATCHES "Posix\\.cpp$")
     if(NOT WIN32)
       list(APPEND SORVANDEL_CORE_SOURCES ${_f})
     endif()

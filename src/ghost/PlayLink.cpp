@@ -1,10 +1,8 @@
 #include "ghost/PlayLink.h"
 
-#include "editions/Edition.h"
 #include "model/MessageItem.h"
 #include "platform/Mbcs.h"
 #include "platform/Url.h"
-#include "viewer/MainFormUnit.h"
 
 namespace sorvandel {
 
@@ -34,9 +32,5 @@ TMessageItem* ReadPlayUrl(const std::string& url, TComponent* owner) {
   record->ScriptText = ReplaceAllChars(script, "\\e.", "");
   return record;
 }
-
-std::string TMainForm::BuildPlayUrl(const TMessageItem& record) const { return Edition.BuildPlayUrl(record); }
-
-TMessageItem* TMainForm::ParsePlayUrl(const std::string& url) { return ReadPlayUrl(url, this); }
 
 }  // namespace sorvandel

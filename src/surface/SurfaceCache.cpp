@@ -1,11 +1,9 @@
 #include "surface/SurfaceCache.h"
 
-#include "editions/Edition.h"
 #include "platform/HtmlText.h"
 #include "platform/Mbcs.h"
 #include "platform/SysUtils.h"
 #include "surface/SurfacePictures.h"
-#include "viewer/MainFormUnit.h"
 
 namespace sorvandel {
 
@@ -50,14 +48,6 @@ bool ExtractSurfaceImage(ISurfacePictureSource* source, const std::string& cache
     return true;
   }
   return false;
-}
-
-std::string TMainForm::SurfaceImageTag(int surface, const std::string& ghost) const {
-  return Edition.SurfaceImageTag(FSurfaceCacheDir, surface, ghost);
-}
-
-bool TMainForm::ExtractSurfaceImage(const std::string& ghost, int surface) {
-  return sorvandel::ExtractSurfaceImage(SurfacePictures, FSurfaceCacheDir, ghost, surface);
 }
 
 }  // namespace sorvandel

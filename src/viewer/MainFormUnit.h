@@ -24,12 +24,26 @@ class ISurfacePictureSource;
 // names the settings file.
 extern const char kApplicationTitle[];
 
-// What the core asks of the window.
+// What the core asks of the window. The Windows shell carries each call out;
+// the native tests record them. Texts are Shift_JIS.
 class IMainView {
  public:
   virtual ~IMainView() = default;
-  // Points the embedded browser at a page file (a plain path).
+  // Points the embedded browser at a page file (a plain path); the
+  // control's failure is raised.
   virtual void Navigate(const std::string& target) = 0;
+  // The plain notice: captioned with the application title, one OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The application's error box: title caption, error icon, OK.
+  virtual void ShowError(const std::string& text) = 0;
+  // Yes and No, captioned with the title; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  // The system's default beep.
+  virtual void Beep() = 0;
+  // The text of the status bar's one panel.
+  virtual void SetStatusText(const std::string& text) = 0;
+  // The hourglass over the browser while a page loads, or the default one.
+  virtual void SetBusyCursor(bool busy) = 0;
 };
 
 struct TLogLoadSummary {
@@ -97,6 +111,12 @@ class TMainForm : public TComponent {
   std::string SurfaceImageTag(int surface, const std::string& ghost) const;
   // True when it saved a picture into the cache.
   bool ExtractSurfaceImage(const std::string& ghost, int surface);
+
+  // --- Service client: the vote and agree requests.
+
+  // --- Playback.
+
+  // --- Start-up, shut-down, menus, command line and navigation dispatch.
 
  private:
   // Whether a surface's cache file is there, as found during this load:

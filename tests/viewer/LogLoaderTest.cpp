@@ -6,17 +6,12 @@
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
 #include "script/PatternFile.h"
+#include "support/RecordingView.h"
 #include "support/TestPaths.h"
 #include "viewer/MainFormUnit.h"
 
 namespace sorvandel {
 namespace {
-
-class RecordingView : public IMainView {
- public:
-  void Navigate(const std::string& target) override { targets.push_back(target); }
-  std::vector<std::string> targets;
-};
 
 std::string MessageLine(int n, const std::string& script = "\\h\\s[0]hi\\e") {
   char time[32];
@@ -58,7 +53,7 @@ class LogLoaderTest : public ::testing::Test {
   }
 
   std::string dir;
-  RecordingView view;
+  test::RecordingView view;
   TMainForm form;
 };
 

@@ -1,0 +1,362 @@
+#include "platform/DialogWin32.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/CodePageWin32.h"
+#include "platform/SysUtils.h"
+
+namespace sorvandel {
+
+namespace {
+
+const int kFirstControlId = 1000;
+
+void InitControls() {
+  static bool done = false;
+  if (done) return;
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_DATE_CLASSES |
+                                           ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&icc);
+  done = true;
+}
+
+RECT WorkArea() {
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
+}  // namespace
+
+HFONT CreateFontFrom(const TFontSpec& font) {
+  LOGFONTW lf{};
+  lf.lfHeight = font.Height;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = font.CharSet;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH;
+  std::wstring name = ShiftJisToWide(font.Name);
+  name.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  return CreateFontIndirectW(&lf);
+}
+
+// --- TControl
+
+TControl::TControl(TForm& form, const wchar_t* window_class, DWORD style, DWORD ex_style, const TBounds& bounds,
+                   const std::string& text)
+    : form_(form), id_(form.Register(this)) {
+  hwnd_ = CreateWindowExW(ex_style, window_class, ShiftJisToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                          bounds.Left, bounds.Top, bounds.Width, bounds.Height, form.Handle(),
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
+}
+
+std::string TControl::Text() const {
+  int length = GetWindowTextLengthW(hwnd_);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  int got = GetWindowTextW(hwnd_, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return WideToShiftJis(text);
+}
+
+void TControl::SetText(const std::string& text) { SetWindowTextW(hwnd_, ShiftJisToWide(text).c_str()); }
+
+// --- Simple controls
+
+TLabel::TLabel(TForm& form, const TBounds& bounds, const std::string& caption)
+    : TControl(form, L"STATIC", SS_LEFT, 0, bounds, caption) {}
+
+TButton::TButton(TForm& form, const TBounds& bounds, const std::string& caption, TModalResult modal_result)
+    : TControl(form, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, bounds, caption), ModalResult(modal_result) {}
+
+void TButton::Click() {
+  if (ModalResult != mrNone) Form().ModalResult = ModalResult;
+  if (OnClick) OnClick();
+}
+
+void TButton::OnCommand(WORD code) {
+  if (code == BN_CLICKED) Click();
+}
+
+TCheckBox::TCheckBox(TForm& form, const TBounds& bounds, const std::string& caption)
+    : TControl(form, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0, bounds, caption) {}
+
+bool TCheckBox::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TCheckBox::SetChecked(bool checked) {
+  SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCheckBox::OnCommand(WORD code) {
+  if (code == BN_CLICKED && OnClick) OnClick();
+}
+
+TRadioButton::TRadioButton(TForm& form, const TBounds& bounds, const std::string& caption)
+    : TControl(form, L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP, 0, bounds, caption) {}
+
+bool TRadioButton::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TRadioButton::SetChecked(bool checked) {
+  if (checked) {
+    for (TControl* control : Form().Controls()) {
+      auto* other = dynamic_cast<TRadioButton*>(control);
+      if (other != nullptr && other != this) SendMessageW(other->Handle(), BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+  }
+  SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TRadioButton::OnCommand(WORD code) {
+  if (code == BN_CLICKED) SetChecked(true);
+}
+
+TEdit::TEdit(TForm& form, const TBounds& bounds, const std::string& text, DWORD extra_style)
+    : TControl(form, L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP | extra_style, WS_EX_CLIENTEDGE, bounds, text) {}
+
+void TEdit::OnCommand(WORD code) {
+  if (code == EN_CHANGE && OnChange) OnChange();
+}
+
+TMemo::TMemo(TForm& form, const TBounds& bounds)
+    : TEdit(form, bounds, "", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL) {}
+
+TLabeledEdit::TLabeledEdit(TForm& form, const TBounds& bounds, const std::string& label)
+    : Label(form, TBounds{bounds.Left, bounds.Top - 12 - 3, bounds.Width, 12}, label), Edit(form, bounds) {}
+
+// --- TSpinEdit
+
+TSpinEdit::TSpinEdit(TForm& form, const TBounds& bounds, int min_value, int max_value, int value)
+    : TControl(form, L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, bounds, IntToStr(value)),
+      min_(min_value),
+      max_(max_value) {
+  // Right-aligned to its buddy, the arrows take their room from the edit
+  // box, so the two together keep the given rectangle.
+  updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
+                            WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
+                                UDS_SETBUDDYINT,
+                            0, 0, 0, 0, form.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Handle()), 0);
+  SendMessageW(updown_, UDM_SETRANGE32, static_cast<WPARAM>(min_value), static_cast<LPARAM>(max_value));
+  SetValue(value);
+}
+
+int TSpinEdit::Clamp(int value) const {
+  if (max_ == min_) return value;
+  return std::min(std::max(value, min_), max_);
+}
+
+int TSpinEdit::Value() const {
+  std::optional<std::int32_t> value = TryStrToInt(Text());
+  return value ? *value : min_;
+}
+
+void TSpinEdit::SetValue(int value) {
+  value = Clamp(value);
+  SendMessageW(updown_, UDM_SETPOS32, 0, static_cast<LPARAM>(value));
+  SetText(IntToStr(value));
+}
+
+void TSpinEdit::OnCommand(WORD code) {
+  if (code == EN_CHANGE && OnChange) OnChange();
+  if (code == EN_KILLFOCUS) {
+    int value = Value();
+    if (Clamp(value) != value) SetValue(value);
+  }
+}
+
+// --- TComboBox
+
+TComboBox::TComboBox(TForm& form, const TBounds& bounds, const std::vector<std::string>& items)
+    // The window's height includes its dropped-down list.
+    : TControl(form, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
+               TBounds{bounds.Left, bounds.Top, bounds.Width, bounds.Height + 150}, "") {
+  for (const std::string& item : items)
+    SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ShiftJisToWide(item).c_str()));
+}
+
+int TComboBox::ItemIndex() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0)); }
+
+void TComboBox::SetItemIndex(int index) { SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+
+int TComboBox::Count() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCOUNT, 0, 0)); }
+
+void TComboBox::OnCommand(WORD code) {
+  if ((code == CBN_EDITCHANGE || code == CBN_SELCHANGE) && OnChange) OnChange();
+}
+
+// --- TDateTimePicker
+
+TDateTimePicker::TDateTimePicker(TForm& form, const TBounds& bounds, TKind kind)
+    : TControl(form, DATETIMEPICK_CLASSW, WS_TABSTOP | (kind == dtkDate ? DTS_SHORTDATEFORMAT : DTS_TIMEFORMAT),
+               0, bounds, ""),
+      kind_(kind) {}
+
+TDateTime TDateTimePicker::Value() const {
+  SYSTEMTIME st{};
+  if (SendMessageW(Handle(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return 0;
+  TDateTime value = 0;
+  if (kind_ == dtkDate) {
+    TryEncodeDateTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0, value);
+    return value;
+  }
+  return (st.wHour * 3600.0 + st.wMinute * 60.0 + st.wSecond + st.wMilliseconds / 1000.0) / 86400.0;
+}
+
+void TDateTimePicker::SetValue(TDateTime value) {
+  TDateTimeParts parts = DecodeDateTime(value);
+  SYSTEMTIME st{};
+  if (kind_ == dtkDate) {
+    st.wYear = static_cast<WORD>(parts.Year);
+    st.wMonth = static_cast<WORD>(parts.Month);
+    st.wDay = static_cast<WORD>(parts.Day);
+  } else {
+    // A time picker still needs a valid date to carry its time of day.
+    st.wYear = 2000;
+    st.wMonth = 1;
+    st.wDay = 1;
+    st.wHour = static_cast<WORD>(parts.Hour);
+    st.wMinute = static_cast<WORD>(parts.Minute);
+    st.wSecond = static_cast<WORD>(parts.Second);
+    st.wMilliseconds = static_cast<WORD>(parts.MilliSecond);
+  }
+  setting_ = true;
+  SendMessageW(Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+  setting_ = false;
+}
+
+LRESULT TDateTimePicker::OnNotify(NMHDR* header) {
+  if (header->code == DTN_DATETIMECHANGE && !setting_ && OnChange) OnChange();
+  return 0;
+}
+
+// --- TForm
+
+TForm::TForm(HWND owner, const TFormSpec& spec) : owner_(owner), font_(CreateFontFrom(spec.Font)) {
+  InitControls();
+  DWORD style = WS_POPUP | WS_CLIPCHILDREN;
+  DWORD ex_style = WS_EX_CONTROLPARENT;
+  if (!spec.Borderless) {
+    style |= WS_CAPTION | WS_SYSMENU;
+    if (spec.ToolWindow) ex_style |= WS_EX_TOOLWINDOW;
+  }
+  if (spec.TopMost) ex_style |= WS_EX_TOPMOST;
+  RECT frame{0, 0, spec.ClientWidth, spec.ClientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, ex_style);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  int left = spec.Left, top = spec.Top;
+  RECT around = WorkArea();
+  if (spec.Position == TFormPosition::OwnerCenter && owner != nullptr && IsWindowVisible(owner))
+    GetWindowRect(owner, &around);
+  if (spec.Position != TFormPosition::Designed) {
+    left = around.left + (around.right - around.left - width) / 2;
+    top = around.top + (around.bottom - around.top - height) / 2;
+  }
+  CreateHandle(L"SorvandelForm", ex_style, style, ShiftJisToWide(spec.Caption), left, top, width, height, owner,
+               nullptr);
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+}
+
+TForm::~TForm() {
+  // The controls' windows go with the form's; the control objects belong
+  // to the derived form.
+  DestroyHandle();
+}
+
+int TForm::Register(TControl* control) {
+  controls_.push_back(control);
+  return kFirstControlId + static_cast<int>(controls_.size()) - 1;
+}
+
+TControl* TForm::FindControl(HWND hwnd) const {
+  for (TControl* control : controls_)
+    if (control->Handle() == hwnd) return control;
+  return nullptr;
+}
+
+void TForm::SetDefaultButton(TButton* button) {
+  if (default_button_ != nullptr) SendMessageW(default_button_->Handle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  default_button_ = button;
+  if (button != nullptr) SendMessageW(button->Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+void TForm::Show() { ShowWindow(Handle(), SW_SHOW); }
+
+void TForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+int TForm::ShowModal() {
+  HWND owner = owner_;
+  const bool disable_owner = owner != nullptr && IsWindowEnabled(owner);
+  if (disable_owner) EnableWindow(owner, FALSE);
+  ModalResult = mrNone;
+  ShowWindow(Handle(), SW_SHOW);
+  SetForegroundWindow(Handle());
+  if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
+
+  bool quit = false;
+  WPARAM quit_code = 0;
+  MSG msg;
+  while (ModalResult == mrNone) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // The application is ending: the dialog ends as cancelled and the
+      // loop outside it sees the request too.
+      quit = got == 0;
+      quit_code = msg.wParam;
+      ModalResult = mrCancel;
+      break;
+    }
+    if (!IsDialogMessageW(Handle(), &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // The owner comes back before the form goes, so that it is activated.
+  if (disable_owner) EnableWindow(owner, TRUE);
+  ShowWindow(Handle(), SW_HIDE);
+  if (quit) PostQuitMessage(static_cast<int>(quit_code));
+  return ModalResult;
+}
+
+LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND: {
+      if (lparam != 0) {
+        if (TControl* control = FindControl(reinterpret_cast<HWND>(lparam))) control->OnCommand(HIWORD(wparam));
+        return 0;
+      }
+      // Enter and Escape, as the dialog manager reports them.
+      WORD id = LOWORD(wparam);
+      if (id == IDOK && default_button_ != nullptr && IsWindowEnabled(default_button_->Handle()))
+        default_button_->Click();
+      if (id == IDCANCEL && cancel_button_ != nullptr && IsWindowEnabled(cancel_button_->Handle()))
+        cancel_button_->Click();
+      return 0;
+    }
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lparam);
+      if (TControl* control = FindControl(header->hwndFrom)) return control->OnNotify(header);
+      return 0;
+    }
+    case DM_GETDEFID:
+      return default_button_ != nullptr ? MAKELRESULT(default_button_->Id(), DC_HASDEFID) : 0;
+    case WM_CLOSE:
+      ModalResult = mrCancel;
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        focus_ = GetFocus();
+      } else if (focus_ != nullptr && IsChild(Handle(), focus_)) {
+        ::SetFocus(focus_);
+        return 0;
+      }
+      break;
+  }
+  return DefaultHandler(message, wparam, lparam);
+}
+
+}  // namespace sorvandel

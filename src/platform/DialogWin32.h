@@ -1,0 +1,234 @@
+// The small form layer the dialogs are made of: a top-level window of a given
+// client size and font, with child controls at pixel rectangles of its client
+// area, tab order by creation order, an optional default button (Enter) and
+// cancel button (Escape), and a modal loop that ends on a modal result.
+//
+// A form and its controls exist as windows from construction on, hidden
+// until shown, so that a caller may set and read the controls and run a
+// button's handler without ever showing the form.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DateTime.h"
+#include "platform/HandleWin32.h"
+#include "platform/WindowWin32.h"
+
+namespace sorvandel {
+
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+struct TFontSpec {
+  std::string Name = "ＭＳ Ｐゴシック";  // Shift_JIS
+  int Height = -12;                     // LOGFONT height: negative is the character height in pixels
+  BYTE CharSet = SHIFTJIS_CHARSET;
+};
+
+HFONT CreateFontFrom(const TFontSpec& font);
+
+struct TBounds {
+  int Left, Top, Width, Height;
+};
+
+class TForm;
+
+class TControl {
+ public:
+  TControl(TForm& form, const wchar_t* window_class, DWORD style, DWORD ex_style, const TBounds& bounds,
+           const std::string& text);
+  virtual ~TControl() = default;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  int Id() const { return id_; }
+  TForm& Form() const { return form_; }
+  // Shift_JIS text of the window.
+  std::string Text() const;
+  void SetText(const std::string& text);
+  void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+  void SetFocus() { ::SetFocus(hwnd_); }
+
+  // WM_COMMAND and WM_NOTIFY from this control, forwarded by its form.
+  virtual void OnCommand(WORD /*code*/) {}
+  virtual LRESULT OnNotify(NMHDR* /*header*/) { return 0; }
+
+ private:
+  TForm& form_;
+  int id_;
+  HWND hwnd_;
+};
+
+class TLabel : public TControl {
+ public:
+  TLabel(TForm& form, const TBounds& bounds, const std::string& caption);
+};
+
+class TButton : public TControl {
+ public:
+  // A click sets the form's modal result to `modal_result` (when not
+  // mrNone) and then runs OnClick, which may set it back to mrNone.
+  TButton(TForm& form, const TBounds& bounds, const std::string& caption, TModalResult modal_result = mrNone);
+  void Click();
+  std::function<void()> OnClick;
+  TModalResult ModalResult;
+  void OnCommand(WORD code) override;
+};
+
+class TCheckBox : public TControl {
+ public:
+  TCheckBox(TForm& form, const TBounds& bounds, const std::string& caption);
+  bool Checked() const;
+  void SetChecked(bool checked);
+  std::function<void()> OnClick;
+  void OnCommand(WORD code) override;
+};
+
+// Radio buttons of one form form one group: checking one unchecks the others.
+class TRadioButton : public TControl {
+ public:
+  TRadioButton(TForm& form, const TBounds& bounds, const std::string& caption);
+  bool Checked() const;
+  void SetChecked(bool checked);
+  void OnCommand(WORD code) override;
+};
+
+class TEdit : public TControl {
+ public:
+  TEdit(TForm& form, const TBounds& bounds, const std::string& text = "", DWORD extra_style = 0);
+  // Fires on every change of the text, typed or set.
+  std::function<void()> OnChange;
+  void OnCommand(WORD code) override;
+};
+
+// A multi-line edit box; its text holds CR LF between lines.
+class TMemo : public TEdit {
+ public:
+  TMemo(TForm& form, const TBounds& bounds);
+};
+
+// An edit box with its label above it (3 pixels between them); `bounds` are
+// those of the edit box. The label comes first, so that its accelerator
+// moves the focus to the edit box.
+class TLabeledEdit {
+ public:
+  TLabeledEdit(TForm& form, const TBounds& bounds, const std::string& label);
+  TLabel Label;
+  TEdit Edit;
+};
+
+// An integer spin edit: an edit box with up and down arrows inside its
+// rectangle. Its value is the text read as a decimal integer, the minimum
+// when the text is none; setting it, and leaving the box after typing,
+// bring it into the range.
+class TSpinEdit : public TControl {
+ public:
+  TSpinEdit(TForm& form, const TBounds& bounds, int min_value, int max_value, int value);
+  int Value() const;
+  void SetValue(int value);
+  int MinValue() const { return min_; }
+  int MaxValue() const { return max_; }
+  std::function<void()> OnChange;
+  void OnCommand(WORD code) override;
+
+ private:
+  int Clamp(int value) const;
+  int min_, max_;
+  HWND updown_;
+};
+
+// An editable drop-down list.
+class TComboBox : public TControl {
+ public:
+  TComboBox(TForm& form, const TBounds& bounds, const std::vector<std::string>& items);
+  int ItemIndex() const;  // -1: none
+  void SetItemIndex(int index);
+  int Count() const;
+  // Fires when the user picks an item or types.
+  std::function<void()> OnChange;
+  void OnCommand(WORD code) override;
+};
+
+// A date picker (short date format, drop-down calendar) or a time picker.
+class TDateTimePicker : public TControl {
+ public:
+  enum TKind { dtkDate, dtkTime };
+  TDateTimePicker(TForm& form, const TBounds& bounds, TKind kind);
+  // A date picker holds a date at 00:00; a time picker a time of day on day
+  // zero. Setting keeps to that: the other part of the value is dropped.
+  TDateTime Value() const;
+  void SetValue(TDateTime value);
+  // Fires when the user changes the date or time, not when it is set.
+  std::function<void()> OnChange;
+  LRESULT OnNotify(NMHDR* header) override;
+
+ private:
+  TKind kind_;
+  bool setting_ = false;
+};
+
+enum class TFormPosition {
+  Designed,       // at the form's Left and Top on the screen
+  DesktopCenter,  // centred on the desktop's work area
+  OwnerCenter,    // centred on the owner window, else on the desktop
+};
+
+struct TFormSpec {
+  std::string Caption;  // Shift_JIS
+  int ClientWidth = 0, ClientHeight = 0;
+  int Left = 0, Top = 0;
+  TFormPosition Position = TFormPosition::Designed;
+  bool ToolWindow = true;  // a tool-window caption, fixed size
+  bool Borderless = false;  // no border and no caption bar at all
+  bool TopMost = false;
+  TFontSpec Font;
+};
+
+class TForm : public TWindow {
+ public:
+  // The window is made now, hidden, owned by `owner` (may be none).
+  TForm(HWND owner, const TFormSpec& spec);
+  ~TForm() override;
+
+  // Shows the form, disables its owner and runs a modal loop until the
+  // modal result is set; hides the form and returns the result. Closing the
+  // form by its close box gives mrCancel.
+  int ShowModal();
+  // Shows it without a loop of its own.
+  void Show();
+  void Hide();
+
+  TModalResult ModalResult = mrNone;
+  // Enter clicks the default button, Escape the cancel button; with none,
+  // the key does nothing.
+  void SetDefaultButton(TButton* button);
+  void SetCancelButton(TButton* button) { cancel_button_ = button; }
+  TButton* DefaultButton() const { return default_button_; }
+  TButton* CancelButton() const { return cancel_button_; }
+
+  HFONT Font() const { return font_.Get(); }
+  HWND Owner() const { return owner_; }
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  TControl* FindControl(HWND hwnd) const;
+
+  // Used by the controls: the id of a new control.
+  int Register(TControl* control);
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  HWND owner_;
+  ScopedFont font_;
+  std::vector<TControl*> controls_;
+  TButton* default_button_ = nullptr;
+  TButton* cancel_button_ = nullptr;
+  HWND focus_ = nullptr;  // restored when the form is activated again
+};
+
+}  // namespace sorvandel
