@@ -21,7 +21,8 @@ namespace {
 // A thread whose body is a function given by the test.
 class TFunctionThread : public TThread {
  public:
-  TFunctionThread(bool suspended, std::function<void(TFunctionThread&)> body, std::atomic<bool>* destroyed = nullptr)
+  TFunctionThread(bool suspended, std::function<void(TFunctionThread&)> body,
+                  std::atomic<bool>* destroyed = nullptr)
       : TThread(suspended), body_(std::move(body)), destroyed_(destroyed) {
     AfterConstruction();
   }
