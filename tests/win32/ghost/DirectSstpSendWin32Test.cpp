@@ -229,9 +229,9 @@ TEST_F(DirectSstpTest, ShutDownFinishesThePassWhoseSynchronisedCallIsWaiting) {
 TEST_F(DirectSstpTest, ShutDownWithRecordsWaitingForNoGhostEndsTheSender) {
   StartSender();
   Play(Record("A"));
+  Play(Record("B"));
   PumpFor(250);
-  sender_.reset();
-  SUCCEED();
+  sender_.reset();  // returns: a hang here is the fault
 }
 
 }  // namespace
