@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ghost/PlaybackSender.h"
 #include "model/MessageItem.h"
 #include "platform/Classes.h"
 #include "platform/DateTime.h"
@@ -115,6 +117,12 @@ class TMainForm : public TComponent {
   // --- Service client: the vote and agree requests.
 
   // --- Playback.
+  // The playback sender; the shell makes it at start-up (it reads
+  // FFMONames) and resets it at shut-down. Absent when start-up stopped
+  // before making it. Declared after FFMONames, so that even a form freed
+  // without its shut-down stops the sender before the names and the
+  // records go.
+  std::unique_ptr<IPlaybackSender> FDirectSSTP;
 
   // --- Start-up, shut-down, menus, command line and navigation dispatch.
 

@@ -1,0 +1,87 @@
+// The ghosts a ghost host lists in its shared memory: one entry per ghost,
+// each a set of keys and values ("hwnd", "name", "keroname"...), read from
+// the text of one or more shared-memory objects.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Exception.h"
+
+namespace sorvandel {
+
+class TSakuraSeeker;
+
+class ESakuraSeekerError : public Exception {
+  using Exception::Exception;
+};
+
+extern const char kMutexHandleError[];   // "Mutexハンドルを取得できませんでした"
+extern const char kMutexTimeoutError[];  // "Mutex同期タイムアウト"
+extern const char kFmoError[];           // "FMOを取得できませんでした"
+
+// Equal but for the letter case of ASCII letters. The second byte of a
+// Shift_JIS character is compared as it is, never folded.
+bool SameTextIgnoringCase(const std::string& a, const std::string& b);
+
+class TSakuraProcess : public TObject {
+ public:
+  explicit TSakuraProcess(TSakuraSeeker* seeker) : seeker_(seeker) {}
+  std::string ClassName() const override { return "TSakuraProcess"; }
+
+  // Keys compare without regard to letter case and keep the place where they
+  // were first set; an empty value removes the key.
+  void SetValue(const std::string& key, const std::string& value);
+  // Empty when the key is missing.
+  std::string GetValue(const std::string& key) const;
+  const std::vector<std::pair<std::string, std::string>>& Values() const { return values_; }
+
+  // The "hwnd" value as a signed 32-bit integer; 0 when missing or no integer.
+  std::int32_t HWnd() const;
+  std::string Name() const { return GetValue("name"); }
+  std::string KeroName() const { return GetValue("keroname"); }
+  // Name, ",", KeroName: what an SSTP request's "IfGhost" names.
+  std::string IfGhostName() const { return Name() + "," + KeroName(); }
+
+  std::string Id;               // the text before the first "." of the lines
+  std::string FileMappingName;  // the object the entry was first read from
+  TSakuraSeeker* Seeker() const { return seeker_; }
+
+ private:
+  TSakuraSeeker* seeker_;
+  std::vector<std::pair<std::string, std::string>> values_;
+};
+
+// The entries of one detection, in the order of their first line across the
+// objects read. Owns its entries.
+class TSakuraProcessList {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  // Raises the list-index error outside 0 to Count - 1.
+  TSakuraProcess* Processes(int index) const;
+  void Clear() { items_.clear(); }
+
+  // The first entry whose Id, or Name, equals the argument byte for byte.
+  TSakuraProcess* ProcessById(const std::string& id) const;
+  TSakuraProcess* ProcessByName(const std::string& name) const;
+
+  // Adds the lines of one object's text: lines of id, ".", key, 0x01 and
+  // value. A line of an id already listed adds to that entry.
+  void AddText(const std::string& text, const std::string& file_mapping_name, TSakuraSeeker* seeker);
+
+ private:
+  std::vector<std::unique_ptr<TSakuraProcess>> items_;
+};
+
+// The text of a shared-memory view: a 32-bit little-endian declared size at
+// offset 0, then the text up to its NUL byte, never read past the view's end.
+// A text longer than the declared size, and a view with no NUL after offset
+// 4, raise ESakuraSeekerError "FMOを取得できませんでした".
+std::string FmoViewText(const unsigned char* view, std::size_t view_size);
+
+}  // namespace sorvandel
