@@ -105,6 +105,23 @@ TEST(MainFormSettingsTest, PageCountIsAnIntegerOfAtLeastOne) {
   }
 }
 
+TEST(MainFormSettingsTest, TheServiceHostAndAuthorSiteAreReadButNeverWritten) {
+  Form f("settings-service");
+  f.form.ReadSettings();
+  EXPECT_EQ(f.form.FServiceHost, "localhost");
+  EXPECT_EQ(f.form.FAuthorSite, "");
+  WriteSettingsFile(f.form,
+                    "[General]\r\nServiceHost=127.0.0.1:8080\r\nAuthorSite=http://author.example/\r\n");
+  f.form.ReadSettings();
+  EXPECT_EQ(f.form.FServiceHost, "127.0.0.1:8080");
+  EXPECT_EQ(f.form.FAuthorSite, "http://author.example/");
+  f.form.FServiceHost = "changed";
+  f.form.WriteSettings();
+  const std::string file = ReadFileBytes(f.form.SettingsFileName());
+  EXPECT_NE(file.find("ServiceHost=127.0.0.1:8080\r\n"), std::string::npos);
+  EXPECT_EQ(file.find("changed"), std::string::npos);
+}
+
 TEST(MainFormSettingsTest, EverySettingWrittenAtShutDownComesBackAtTheNextStart) {
   Form f("settings-roundtrip");
   TMainForm& m = f.form;
