@@ -10,10 +10,10 @@ namespace sorvandel {
 
 // The fields of one worker that its handlers read.
 struct THttpDownload {
-  std::string FHost;      // the service host setting: host, optionally ":" port
-  std::string FPath;      // for example "/nuvelo2.cgi"
-  std::string FPostData;  // empty: a GET; else a POST of exactly these bytes
-  std::string FResponse;  // body of the reply, bytes unchanged
+  std::string FHost;          // the service host setting: host, optionally ":" port
+  std::string FPath;          // for example "/nuvelo2.cgi"
+  std::string FPostData;      // empty: a GET; else a POST of exactly these bytes
+  std::string FResponse;      // body of the reply, bytes unchanged
   std::string FErrorMessage;  // text of the HTTP error that ended the request
 };
 

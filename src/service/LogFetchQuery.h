@@ -18,7 +18,7 @@ enum class TLogSpanChoice { Time, Date, From };
 struct TLogDownControls {
   TLogSpanChoice Checked = TLogSpanChoice::Time;
   std::int32_t TimeSpinEdit = 1;
-  int UnitComboBox = 0;  // selected item: 0 hours, 1 days, 2 minutes; -1 none
+  int UnitComboBox = 0;           // selected item: 0 hours, 1 days, 2 minutes; -1 none
   TDateTime DateTimePicker1 = 0;  // start date of the range (00:00)
   TDateTime DateTimePicker2 = 0;  // end date of the range (00:00)
   TDateTime DateTimePicker3 = 0;  // date of the moment (00:00)

@@ -11,7 +11,8 @@ TServiceAddress ParseServiceHost(const std::string& setting) {
   bool valid = !address.Host.empty();
   if (colon != std::string::npos) {
     const std::string port = setting.substr(colon + 1);
-    valid = valid && !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+    valid = valid && !port.empty() && port.size() <= 5 &&
+            port.find_first_not_of("0123456789") == std::string::npos;
     address.Port = valid ? std::stoi(port) : 0;
     valid = valid && address.Port >= 1 && address.Port <= 65535;
   }

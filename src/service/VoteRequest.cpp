@@ -90,7 +90,8 @@ TNotices VoteReplyNotices(const std::string& reply) {
 }
 
 TNotices VoteFailureNotices(const std::string& error_message) {
-  return {Beep(), Beep(), Show(kConnectionFailed), Show(std::string(kConnectionFailed) + "\r\n" + error_message)};
+  return {Beep(), Beep(), Show(kConnectionFailed),
+          Show(std::string(kConnectionFailed) + "\r\n" + error_message)};
 }
 
 }  // namespace sorvandel

@@ -9,7 +9,8 @@ namespace {
 
 void ShowNotices(IMainView* view, const TNotices& notices) {
   if (view == nullptr) return;
-  for (const TNotice& notice : notices) notice.Kind == TNotice::Beep ? view->Beep() : view->ShowMessage(notice.Text);
+  for (const TNotice& notice : notices)
+    notice.Kind == TNotice::Beep ? view->Beep() : view->ShowMessage(notice.Text);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-#include "service/LogFetchQuery.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Exception.h"
+#include "service/LogFetchQuery.h"
 
 namespace sorvandel {
 namespace {
@@ -14,7 +13,9 @@ TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int sec
 }
 
 // A time of day on day zero, as the time picker holds it.
-TDateTime TimeOfDay(int hour, int minute, int second = 0) { return (hour * 3600.0 + minute * 60 + second) / 86400; }
+TDateTime TimeOfDay(int hour, int minute, int second = 0) {
+  return (hour * 3600.0 + minute * 60 + second) / 86400;
+}
 
 TLogDownControls Past(std::int32_t count, int unit) {
   TLogDownControls c;
@@ -49,7 +50,8 @@ TEST(LogFetchQueryTest, ThePastSpanCountsMinutesByTheSelectedUnit) {
       {7, -1, "recent=7"},    {3, 5, "recent=3"},    {35791394, 0, "recent=2147483640"},
       {-2, 0, "recent=-120"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FetchLogQuery(Past(c.count, c.unit), At(2024, 5, 1)), c.query) << c.count;
+  for (const auto& c : cases)
+    EXPECT_EQ(FetchLogQuery(Past(c.count, c.unit), At(2024, 5, 1)), c.query) << c.count;
   EXPECT_STREQ(kTimeUnitItems[0], "時間");
   EXPECT_STREQ(kTimeUnitItems[1], "日");
   EXPECT_STREQ(kTimeUnitItems[2], "分");

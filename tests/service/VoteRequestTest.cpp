@@ -1,5 +1,3 @@
-#include "service/VoteRequest.h"
-
 #include <gtest/gtest.h>
 
 #include <new>
@@ -8,6 +6,7 @@
 #include "platform/Exception.h"
 #include "service/HttpError.h"
 #include "service/ServiceHost.h"
+#include "service/VoteRequest.h"
 #include "support/RecordingView.h"
 #include "viewer/MainFormUnit.h"
 
@@ -43,7 +42,8 @@ TEST(VoteReplyTest, TheReplyDecidesTheBeepsAndBoxes) {
     std::string reply;
     TNotices notices;
   } cases[] = {
-      {"Result: Err\r\nExtraMessage: text\r\n", {beep, show("Nuveloサーバが次のエラーを返しました:\r\ntext")}},
+      {"Result: Err\r\nExtraMessage: text\r\n",
+       {beep, show("Nuveloサーバが次のエラーを返しました:\r\ntext")}},
       {"Result: Err\r\nExtraTip: tip\r\n",
        {beep, show("Nuveloサーバが何らかのエラーを返しました。"), show("tip")}},
       {"Result:Err\nExtraMessage:   投票済み\nExtraTip: 次は\n",
@@ -149,15 +149,16 @@ TEST_F(MainFormVoteTest, TheWorkersHandlersReportThroughTheView) {
   THttpDownload failure;
   failure.FErrorMessage = "HTTP/1.1 500 Internal Server Error";
   workers.started[1].on_error(failure);
-  EXPECT_EQ(view.calls, (std::vector<std::string>{
-                            "beep",
-                            "message Nuveloサーバが何らかのエラーを返しました。",
-                            "message tip",
-                            "beep",
-                            "beep",
-                            "message Nuveloサーバとの接続に失敗しました",
-                            "message Nuveloサーバとの接続に失敗しました\r\nHTTP/1.1 500 Internal Server Error",
-                        }));
+  EXPECT_EQ(view.calls,
+            (std::vector<std::string>{
+                "beep",
+                "message Nuveloサーバが何らかのエラーを返しました。",
+                "message tip",
+                "beep",
+                "beep",
+                "message Nuveloサーバとの接続に失敗しました",
+                "message Nuveloサーバとの接続に失敗しました\r\nHTTP/1.1 500 Internal Server Error",
+            }));
 }
 
 TEST_F(MainFormVoteTest, AWorkerThatCannotBeMadeForWantOfMemoryIsDroppedSilently) {
