@@ -59,10 +59,10 @@ std::string Cause(DWORD error) {
       break;
   }
   wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      GetModuleHandleW(L"winhttp.dll"), error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+                                    FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                GetModuleHandleW(L"winhttp.dll"), error, 0, reinterpret_cast<wchar_t*>(&text),
+                                0, nullptr);
   std::wstring message = length > 0 ? std::wstring(text, length) : std::wstring();
   if (text != nullptr) LocalFree(text);
   while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L'.'))
@@ -121,16 +121,15 @@ std::string THttpClient::Request(const wchar_t* verb, const std::string& host, c
                                  const std::string& body) {
   const TServiceAddress address = ParseServiceHost(host);
   const std::wstring proxy = ShiftJisToWide(ProxyServer + ":" + IntToStr(ProxyPort));
-  ScopedInternet session(ProxyServer.empty()
-                             ? WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                           WINHTTP_NO_PROXY_BYPASS, 0)
-                             : WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
-                                           WINHTTP_NO_PROXY_BYPASS, 0));
+  ScopedInternet session(ProxyServer.empty() ? WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
+                                             : WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY,
+                                                           proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
   if (session.Get() == nullptr) RaiseLastError(host);
   if (!WinHttpSetTimeouts(session.Get(), 0, Timeouts.Connect, Timeouts.Send, Timeouts.Receive))
     RaiseLastError(host);
-  ScopedInternet connection(
-      WinHttpConnect(session.Get(), ShiftJisToWide(address.Host).c_str(), static_cast<INTERNET_PORT>(address.Port), 0));
+  ScopedInternet connection(WinHttpConnect(session.Get(), ShiftJisToWide(address.Host).c_str(),
+                                           static_cast<INTERNET_PORT>(address.Port), 0));
   if (connection.Get() == nullptr) RaiseLastError(host);
   const wchar_t* accept[] = {kAccept, nullptr};
   // The path goes out as it is: the callers send only characters that need
@@ -157,7 +156,8 @@ std::string THttpClient::Request(const wchar_t* verb, const std::string& host, c
   if (!WinHttpReceiveResponse(request.Get(), nullptr)) RaiseLastError(host);
 
   const DWORD status = StatusCode(request.Get(), host);
-  if (status < 200 || status > 299) throw EHttpProtocolError(static_cast<int>(status), StatusLine(request.Get(), status));
+  if (status < 200 || status > 299)
+    throw EHttpProtocolError(static_cast<int>(status), StatusLine(request.Get(), status));
 
   std::string reply;
   for (;;) {

@@ -17,7 +17,8 @@ THTTPDownloadThread::THTTPDownloadThread(const std::string& host, const std::str
 
 void THTTPDownloadThread::HttpWork(TWorkMode mode, std::int64_t count) {
   if (mode == wmRead)
-    FPosition = static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+    FPosition =
+        static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
   if (FLastPosition / FProgressStep != FPosition / FProgressStep) {
     if (FOnProgress) Synchronize([this] { DoProgress(); });
     FLastPosition = FPosition;

@@ -30,8 +30,8 @@ class THTTPDownloadThread : public TThread, public THttpDownload {
   std::string FProxyServer;
   std::int32_t FProxyPort = 0;
 
-  std::int32_t FPosition = 0;       // bytes received so far
-  std::int32_t FLastPosition = 0;   // the position at the last progress step
+  std::int32_t FPosition = 0;      // bytes received so far
+  std::int32_t FLastPosition = 0;  // the position at the last progress step
   std::int32_t FProgressStep = 1024;
 
   // The HTTP client's work event, on the worker thread: reports progress

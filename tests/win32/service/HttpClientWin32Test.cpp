@@ -1,9 +1,8 @@
 // The HTTP client against the stand-in service: the bytes on the wire, and
 // every way a request fails.
-#include "service/HttpClientWin32.h"
-
 #include <gtest/gtest.h>
 
+#include "service/HttpClientWin32.h"
 #include "service/HttpError.h"
 #include "win32/service/StandInService.h"
 

@@ -47,7 +47,8 @@ RecordedRequest Parse(const std::string& raw) {
   r.query = q == std::string::npos ? "" : target.substr(q + 1);
   while (at != std::string::npos) {
     const std::size_t next = head.find("\r\n", at + 2);
-    const std::string header = head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+    const std::string header =
+        head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
     const std::size_t colon = header.find(':');
     std::string value = header.substr(colon + 1);
     value.erase(0, value.find_first_not_of(' '));
@@ -79,8 +80,9 @@ StandInService::StandInService(const std::string& name, const StandInOptions& op
   WriteFileBytes(dir_ + "alive", "");
   SetAnswer(options.answer);
 
-  std::string command = "Z:\\usr\\bin\\python3 " + std::string(SORVANDEL_SERVICE_PEER) + " --dir " + unix_dir_ +
-                        " --port " + std::to_string(options.port) + (options.closed ? " --closed" : "");
+  std::string command = "Z:\\usr\\bin\\python3 " + std::string(SORVANDEL_SERVICE_PEER) + " --dir " +
+                        unix_dir_ + " --port " + std::to_string(options.port) +
+                        (options.closed ? " --closed" : "");
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -105,7 +107,9 @@ StandInService::~StandInService() { Stop(); }
 
 void StandInService::Stop() { DeleteFileA((dir_ + "alive").c_str()); }
 
-std::string StandInService::Host() const { return port_ == 80 ? address_ : address_ + ":" + std::to_string(port_); }
+std::string StandInService::Host() const {
+  return port_ == 80 ? address_ : address_ + ":" + std::to_string(port_);
+}
 
 void StandInService::SetAnswer(const std::string& answer) { WriteFileBytes(dir_ + "answer", answer); }
 
