@@ -1,7 +1,5 @@
 // The HTTP worker against the stand-in service: one request on its own
 // thread, its handlers on the main thread, then it frees itself.
-#include "service/HttpThreadWin32.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +9,7 @@
 #include "platform/MainThreadWin32.h"
 #include "platform/MessageBoxWin32.h"
 #include "service/HttpError.h"
+#include "service/HttpThreadWin32.h"
 #include "win32/service/PumpWin32.h"
 #include "win32/service/StandInService.h"
 
@@ -159,7 +158,8 @@ TEST(HttpThreadWin32Test, ASuccessWithoutOnCompleteIsKeptAndAnEmptyBodyStillComp
 TEST(HttpThreadWin32Test, ProgressIsReportedWhenTheReceivedCountEntersAnotherBlock) {
   THTTPDownloadThread worker("127.0.0.1", "/", "");
   std::vector<std::int32_t> reported;
-  worker.SetOnProgress([&reported](THTTPDownloadThread&, std::int32_t position) { reported.push_back(position); });
+  worker.SetOnProgress(
+      [&reported](THTTPDownloadThread&, std::int32_t position) { reported.push_back(position); });
   for (std::int32_t count : {500, 1000, 1500, 2100, 5000}) worker.HttpWork(wmRead, count);
   EXPECT_EQ(reported, (std::vector<std::int32_t>{1500, 2100, 5000}));
   // Sending does not move the position.
@@ -276,7 +276,8 @@ TEST(HttpThreadWin32Test, AWorkerThatEndsDuringABlockingFetchWaitsUntilTheMainTh
   StandInService slow("thread-slow", {"delay"});
   THttpWorkersWin32 workers;
   bool handled = false;
-  workers.Start(quick.Host(), "/nuvelo2.cgi", "x", [&handled](const THttpDownload&) { handled = true; }, nullptr);
+  workers.Start(
+      quick.Host(), "/nuvelo2.cgi", "x", [&handled](const THttpDownload&) { handled = true; }, nullptr);
   THttpClient().Get(slow.Host(), "/fetchlog.cgi?recent=60");
   EXPECT_EQ(quick.Requests().size(), 1u) << "the worker's request went out during the fetch";
   EXPECT_FALSE(handled);
