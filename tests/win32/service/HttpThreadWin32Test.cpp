@@ -209,29 +209,12 @@ TEST(HttpThreadWin32Test, AnHttpErrorFromOnCompleteGoesToOnErrorAndAnyOtherEndsT
   EXPECT_TRUE(other.FatalException());
 }
 
-// The message box that the main thread shows, found among its windows.
-HWND OpenBoxOfThisThread() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        wchar_t name[16];
-        if (GetClassNameW(hwnd, name, 16) && std::wstring(name) == L"#32770" && IsWindowVisible(hwnd)) {
-          *reinterpret_cast<HWND*>(param) = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 TEST(HttpThreadWin32Test, OneWorkersHandlerRunsWhileAMessageBoxOfAnothersIsOpen) {
   StandInService service("thread-box", {"tip"});
   THttpWorkersWin32 workers;
   std::vector<std::string> log;
   auto second = [&log](const THttpDownload&) {
-    HWND box = OpenBoxOfThisThread();
+    HWND box = test::VisibleBoxOfThread(GetCurrentThreadId());
     log.push_back(std::string("second handler, ") + (IsMainThread() ? "main thread" : "other thread") +
                   (box != nullptr ? ", box open" : ", no box"));
     if (box != nullptr) PostMessageW(box, WM_COMMAND, IDOK, 0);

@@ -1,8 +1,6 @@
 // The log fetch dialog: its controls, the rules that pick the span, and the
 // fetch against the stand-in service, hidden as the command line runs it and
 // shown modally as the log menu does.
-#include "service/LogDownFormUnitWin32.h"
-
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +12,8 @@
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
 #include "service/HttpError.h"
+#include "service/LogDownFormUnitWin32.h"
+#include "win32/service/PumpWin32.h"
 #include "win32/service/StandInService.h"
 
 namespace sorvandel {
@@ -30,7 +30,8 @@ TDateTime Date(int year, int month, int day) {
 // What the stand-in's log CGI answers with the fixture messages of these
 // message ids.
 std::string FixtureReply(const std::vector<std::string>& mids) {
-  const std::string log = ReadFileBytes(std::string(SORVANDEL_SOURCE_DIR) + "\\tests\\peers\\service\\fixtures\\log.txt");
+  const std::string log =
+      ReadFileBytes(std::string(SORVANDEL_SOURCE_DIR) + "\\tests\\peers\\service\\fixtures\\log.txt");
   std::string lines;
   for (const std::string& mid : mids) {
     const std::size_t at = log.find("\t" + mid + "\t");
@@ -110,7 +111,8 @@ TEST(LogDownFormWin32Test, TheDialogHasEveryControlInPlaceAndInTabOrder) {
   // The tab order is the order of the windows. Of the radio group only the
   // checked button is a tab stop, as the button control keeps it.
   std::vector<HWND> tab_stops, expected_tab_stops;
-  for (HWND child = GetWindow(form.Handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+  for (HWND child = GetWindow(form.Handle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT))
     if (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) tab_stops.push_back(child);
   for (const Place& p : places) {
     RECT r = ClientRectOf(form, p.control.Handle());
@@ -137,7 +139,8 @@ TEST(LogDownFormWin32Test, TheDialogHasEveryControlInPlaceAndInTabOrder) {
   EXPECT_EQ(form.UnitComboBox.Count(), 3);
   EXPECT_EQ(form.UnitComboBox.ItemIndex(), 0);
   for (TDateTimePicker* picker : {&form.DateTimePicker1, &form.DateTimePicker2, &form.DateTimePicker3})
-    EXPECT_EQ(GetWindowLongW(picker->Handle(), GWL_STYLE) & (DTS_LONGDATEFORMAT | DTS_TIMEFORMAT | DTS_UPDOWN), 0);
+    EXPECT_EQ(
+        GetWindowLongW(picker->Handle(), GWL_STYLE) & (DTS_LONGDATEFORMAT | DTS_TIMEFORMAT | DTS_UPDOWN), 0);
   EXPECT_TRUE(GetWindowLongW(form.DateTimePicker4.Handle(), GWL_STYLE) & DTS_TIMEFORMAT);
   EXPECT_TRUE(form.TimeRadioButton.Checked());
   EXPECT_FALSE(form.DateRadioButton.Checked());
@@ -183,8 +186,8 @@ TEST(LogDownFormWin32Test, ChangingAControlChecksItsRadioButton) {
     ASSERT_EQ(CheckedSpan(form), c.before) << c.action;
     c.act();
     EXPECT_EQ(CheckedSpan(form), c.after) << c.action;
-    const int checked = form.TimeRadioButton.Checked() + form.DateRadioButton.Checked() +
-                        form.FromRadioButton.Checked();
+    const int checked =
+        form.TimeRadioButton.Checked() + form.DateRadioButton.Checked() + form.FromRadioButton.Checked();
     EXPECT_EQ(checked, 1) << c.action;
   }
 }
@@ -277,7 +280,8 @@ TEST(LogDownFormWin32Test, AFailedFetchRaisesAndKeepsFLogText) {
   struct Case {
     const char* answer;
     std::string host;
-  } cases[] = {{"404", service.Host()}, {"500", service.Host()}, {"redirect", service.Host()}, {"", nobody.Host()}};
+  } cases[] = {
+      {"404", service.Host()}, {"500", service.Host()}, {"redirect", service.Host()}, {"", nobody.Host()}};
   for (const auto& c : cases) {
     service.SetAnswer(c.answer);
     TLogDownForm form(nullptr, c.host);
@@ -326,22 +330,6 @@ TEST(LogDownFormWin32Test, TheFetchGivesUpOnAServiceThatNeverAnswers) {
 }
 
 // --- The modal dialog, driven from another thread by its controls.
-
-HWND VisibleBoxOfThread(DWORD thread) {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      thread,
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        wchar_t name[16];
-        if (GetClassNameW(hwnd, name, 16) && std::wstring(name) == L"#32770" && IsWindowVisible(hwnd)) {
-          *reinterpret_cast<HWND*>(param) = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 // The texts of a message box's static controls, joined.
 std::string BoxText(HWND box) {
@@ -404,7 +392,7 @@ TEST(LogDownFormWin32Test, AFailedFetchInTheModalDialogShowsTheErrorBoxAndStillE
     // Enter: the default button.
     PostMessageW(form.TimeSpinEdit.Handle(), WM_KEYDOWN, VK_RETURN, 0);
     HWND box = nullptr;
-    if (!WaitFor([&] { return (box = VisibleBoxOfThread(main_thread)) != nullptr; })) return;
+    if (!WaitFor([&] { return (box = test::VisibleBoxOfThread(main_thread)) != nullptr; })) return;
     shown = BoxText(box);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
