@@ -7,6 +7,7 @@
 #include "service/HttpError.h"
 #include "service/ServiceHost.h"
 #include "service/VoteRequest.h"
+#include "support/PlainEdition.h"
 #include "support/RecordingView.h"
 #include "viewer/MainFormUnit.h"
 
@@ -87,13 +88,7 @@ TEST(ServiceHostTest, APortAfterTheHostIsUsedAndPort80IsTheDefault) {
 
 // --- The main window's members, with the workers faked.
 
-class PlainEdition : public TEdition {
- public:
-  const char* Name() const override { return "test"; }
-  std::string PathToUrl(const std::string& path) const override { return path; }
-  std::string SurfaceImageTag(const std::string&, int, const std::string&) const override { return ""; }
-  std::string BuildPlayUrl(const TMessageItem&) const override { return ""; }
-};
+using test::PlainEdition;
 
 struct StartedWorker {
   std::string host, path, post_data;

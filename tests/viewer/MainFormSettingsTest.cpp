@@ -8,6 +8,7 @@
 
 #include "editions/Edition.h"
 #include "platform/FileIo.h"
+#include "support/PlainEdition.h"
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
 #include "viewer/MainFormUnit.h"
@@ -15,13 +16,7 @@
 namespace sorvandel {
 namespace {
 
-class PlainEdition : public TEdition {
- public:
-  const char* Name() const override { return "test"; }
-  std::string PathToUrl(const std::string& path) const override { return path; }
-  std::string SurfaceImageTag(const std::string&, int, const std::string&) const override { return ""; }
-  std::string BuildPlayUrl(const TMessageItem&) const override { return ""; }
-};
+using test::PlainEdition;
 
 const PlainEdition kEdition;
 

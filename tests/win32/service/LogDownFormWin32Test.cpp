@@ -1,6 +1,8 @@
 // The log fetch dialog: its controls, the rules that pick the span, and the
 // fetch against the stand-in service, hidden as the command line runs it and
 // shown modally as the log menu does.
+#include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 

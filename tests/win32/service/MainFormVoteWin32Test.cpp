@@ -7,6 +7,7 @@
 #include "editions/Edition.h"
 #include "platform/MainThreadWin32.h"
 #include "service/HttpThreadWin32.h"
+#include "support/PlainEdition.h"
 #include "support/RecordingView.h"
 #include "viewer/MainFormUnit.h"
 #include "win32/service/PumpWin32.h"
@@ -18,13 +19,7 @@ namespace {
 using test::PumpUntil;
 using test::StandInService;
 
-class PlainEdition : public TEdition {
- public:
-  const char* Name() const override { return "test"; }
-  std::string PathToUrl(const std::string& path) const override { return path; }
-  std::string SurfaceImageTag(const std::string&, int, const std::string&) const override { return ""; }
-  std::string BuildPlayUrl(const TMessageItem&) const override { return ""; }
-};
+using test::PlainEdition;
 
 // The real workers, counting the handlers that have returned, so that a
 // test knows when a reply that reports nothing has been handled.
@@ -117,7 +112,8 @@ TEST(MainFormVoteWin32Test, AnUnreachableServiceIsReportedWithTheHostAndTheCause
   EXPECT_EQ(calls[0], "beep");
   EXPECT_EQ(calls[1], "beep");
   EXPECT_EQ(calls[2], "message Nuveloサーバとの接続に失敗しました");
-  EXPECT_EQ(calls[3].rfind("message Nuveloサーバとの接続に失敗しました\r\nRequest to " + nobody.Host(), 0), 0u)
+  EXPECT_EQ(calls[3].rfind("message Nuveloサーバとの接続に失敗しました\r\nRequest to " + nobody.Host(), 0),
+            0u)
       << calls[3];
   EXPECT_NE(calls[3].find("refused"), std::string::npos) << calls[3];
 }
