@@ -57,6 +57,9 @@ void TMainForm::ReadSettings() {
   if (FPageCount < 1) FPageCount = kDefaultPageCount;
   FFMONames = SplitNames(ini.ReadString("Play", "FMO", "Sakura"));
   FPlayEnabled = ini.ReadBool("Play", "Enabled", false);
+  // Set by hand in the file; the program offers no way to change them.
+  FServiceHost = ini.ReadString("General", "ServiceHost", "localhost");
+  FAuthorSite = ini.ReadString("General", "AuthorSite", "");
 }
 
 void TMainForm::WriteSettings() const {

@@ -21,6 +21,9 @@ namespace sorvandel {
 
 class TEdition;
 class ISurfacePictureSource;
+struct THttpDownload;
+class IHttpWorkers;
+class ILogDownFormFactory;
 
 // The application title: captions the window and the message boxes and
 // names the settings file.
@@ -73,6 +76,9 @@ class TMainForm : public TComponent {
   // left-aligned one (the left-aligned menu item shows the opposite).
   bool EmulationMenuChecked = true;
   int FormTop = 145, FormLeft = 209, FormWidth = 440, FormHeight = 351;
+  // Read at start-up only, never written.
+  std::string FServiceHost = "localhost";  // host, optionally ":" port (80 without)
+  std::string FAuthorSite;                 // the version box's web site; empty: none
 
   std::string SettingsFileName() const;
   // Reads every key with its default; a missing file gives the defaults.
@@ -115,6 +121,16 @@ class TMainForm : public TComponent {
   bool ExtractSurfaceImage(const std::string& ghost, int surface);
 
   // --- Service client: the vote and agree requests.
+  // The shell fills both: the starter of the requests' HTTP workers, and the
+  // maker of log fetch dialogs for the log menu and the command line.
+  IHttpWorkers* HttpWorkers = nullptr;
+  ILogDownFormFactory* LogDownForms = nullptr;
+  // Empty when the request was started; else the text to show.
+  std::string SendVote(const std::string& MID, const std::string& VoteType);
+  void PostToService(const TStringList& lines);
+  // The worker's handlers; they run on the main thread.
+  void VoteRequestDone(const THttpDownload& Sender);
+  void VoteRequestFailed(const THttpDownload& Sender);
 
   // --- Playback.
   // The playback sender; the shell makes it at start-up (it reads

@@ -8,6 +8,7 @@
 
 #include "editions/Edition.h"
 #include "platform/FileIo.h"
+#include "support/PlainEdition.h"
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
 #include "viewer/MainFormUnit.h"
@@ -15,13 +16,7 @@
 namespace sorvandel {
 namespace {
 
-class PlainEdition : public TEdition {
- public:
-  const char* Name() const override { return "test"; }
-  std::string PathToUrl(const std::string& path) const override { return path; }
-  std::string SurfaceImageTag(const std::string&, int, const std::string&) const override { return ""; }
-  std::string BuildPlayUrl(const TMessageItem&) const override { return ""; }
-};
+using test::PlainEdition;
 
 const PlainEdition kEdition;
 
@@ -103,6 +98,23 @@ TEST(MainFormSettingsTest, PageCountIsAnIntegerOfAtLeastOne) {
     f.form.ReadSettings();
     EXPECT_EQ(f.form.FPageCount, c.count) << c.stored;
   }
+}
+
+TEST(MainFormSettingsTest, TheServiceHostAndAuthorSiteAreReadButNeverWritten) {
+  Form f("settings-service");
+  f.form.ReadSettings();
+  EXPECT_EQ(f.form.FServiceHost, "localhost");
+  EXPECT_EQ(f.form.FAuthorSite, "");
+  WriteSettingsFile(f.form,
+                    "[General]\r\nServiceHost=127.0.0.1:8080\r\nAuthorSite=http://author.example/\r\n");
+  f.form.ReadSettings();
+  EXPECT_EQ(f.form.FServiceHost, "127.0.0.1:8080");
+  EXPECT_EQ(f.form.FAuthorSite, "http://author.example/");
+  f.form.FServiceHost = "changed";
+  f.form.WriteSettings();
+  const std::string file = ReadFileBytes(f.form.SettingsFileName());
+  EXPECT_NE(file.find("ServiceHost=127.0.0.1:8080\r\n"), std::string::npos);
+  EXPECT_EQ(file.find("changed"), std::string::npos);
 }
 
 TEST(MainFormSettingsTest, EverySettingWrittenAtShutDownComesBackAtTheNextStart) {
