@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/platform/PumpWin32.h"
+
 namespace sorvandel::test {
 
 struct StandInGhost {
@@ -61,10 +63,5 @@ class GhostHost {
 
 // A name no other test of any run on this machine uses at the same time.
 std::string UniqueName(const std::string& what);
-
-// Serves the main thread's messages until `done` holds or the time is up;
-// returns whether it holds.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 20000);
-void PumpFor(DWORD ms);
 
 }  // namespace sorvandel::test

@@ -10,7 +10,7 @@
 #include "platform/MessageBoxWin32.h"
 #include "service/HttpError.h"
 #include "service/HttpThreadWin32.h"
-#include "win32/service/PumpWin32.h"
+#include "win32/platform/PumpWin32.h"
 #include "win32/service/StandInService.h"
 
 namespace sorvandel {

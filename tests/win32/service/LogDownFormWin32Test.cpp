@@ -15,7 +15,7 @@
 #include "platform/FileIo.h"
 #include "service/HttpError.h"
 #include "service/LogDownFormUnitWin32.h"
-#include "win32/service/PumpWin32.h"
+#include "win32/platform/PumpWin32.h"
 #include "win32/service/StandInService.h"
 
 namespace sorvandel {

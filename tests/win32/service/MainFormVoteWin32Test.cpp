@@ -10,7 +10,7 @@
 #include "support/PlainEdition.h"
 #include "support/RecordingView.h"
 #include "viewer/MainFormUnit.h"
-#include "win32/service/PumpWin32.h"
+#include "win32/platform/PumpWin32.h"
 #include "win32/service/StandInService.h"
 
 namespace sorvandel {
