@@ -1,0 +1,120 @@
+// The command-line mode: one log span fetched without showing the fetch
+// dialog, written with a page size for this load only, and then either shown
+// or the program ended.
+#include "viewer/CommandLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/DateTimeText.h"
+#include "platform/SysUtils.h"
+#include "viewer/MainFormUnit.h"
+
+namespace sorvandel {
+
+namespace {
+
+const char kBadParameters[] = "パラメータが不正です";
+
+// The span of parameters 1 and 2 set on the dialog; false when they are no
+// span.
+bool SetSpan(ILogDownForm& dialog, const std::string& mode, const std::string& value,
+             const TFormatSettings& formats, int current_year) {
+  TDateTime first, last;
+  if (mode == "past") {
+    std::optional<std::int32_t> minutes = TryStrToInt(value);
+    if (!minutes) return false;
+    dialog.SetRecentMinutes(std::min<std::int32_t>(std::max<std::int32_t>(*minutes, 1), 5000));
+    return true;
+  }
+  if (mode == "term") {
+    std::size_t dash = value.find('-');
+    if (dash == std::string::npos || !TryStrToDateTime(value.substr(0, dash), formats, current_year, first) ||
+        !TryStrToDateTime(value.substr(dash + 1), formats, current_year, last))
+      return false;
+    dialog.SetDateRange(std::trunc(first), std::trunc(last));
+    return true;
+  }
+  if (mode == "start") {
+    if (!TryStrToDateTime(value, formats, current_year, first)) return false;
+    const TDateTime date = std::trunc(first);
+    dialog.SetSince(date, std::fabs(first - date));
+    return true;
+  }
+  return false;
+}
+
+// The dialog when none is wired in: it fetches nothing.
+class TNoLogDownForm : public ILogDownForm {
+ public:
+  bool ShowModal() override { return false; }
+  void SetRecentMinutes(int) override {}
+  void SetDateRange(TDateTime, TDateTime) override {}
+  void SetSince(TDateTime, TDateTime) override {}
+  void OKButtonClick() override {}
+  const std::string& LogText() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& command_line) {
+  std::vector<std::string> params;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < command_line.size() && static_cast<unsigned char>(command_line[i]) <= ' ') ++i;
+    if (i >= command_line.size()) return params;
+    std::string param;
+    bool quoted = false;
+    for (; i < command_line.size(); ++i) {
+      char c = command_line[i];
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (static_cast<unsigned char>(c) <= ' ' && !quoted) {
+        break;
+      } else {
+        param += c;
+      }
+    }
+    params.push_back(param);
+  }
+}
+
+void TMainForm::ProcessCommandLine(const std::vector<std::string>& params) {
+  if (params.size() != 4) {
+    View->ShowMessage(kBadParameters);
+    return;
+  }
+  std::unique_ptr<ILogDownForm> dialog =
+      NewLogDownForm ? NewLogDownForm() : std::make_unique<TNoLogDownForm>();
+  if (!SetSpan(*dialog, params[0], params[1], FormatSettings, CurrentYear)) {
+    View->ShowMessage(kBadParameters);
+    return;
+  }
+  std::optional<std::int32_t> page_count = TryStrToInt(params[2]);
+  if (!page_count || *page_count < 1) {
+    View->ShowMessage(kBadParameters);
+    return;
+  }
+  // The count serves this one load and never reaches the settings file.
+  const std::int32_t kept = FPageCount;
+  FPageCount = *page_count;
+  try {
+    dialog->OKButtonClick();
+    LoadLog(dialog->LogText());
+  } catch (const std::exception& e) {
+    FPageCount = kept;
+    ShowHandlerError(e);
+    return;
+  }
+  FPageCount = kept;
+  if (params[3] == "noview")
+    View->Terminate();
+  else
+    BrowserPanelResize();
+}
+
+}  // namespace sorvandel
