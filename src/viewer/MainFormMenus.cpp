@@ -65,7 +65,7 @@ void TMainForm::LeftMenuClick() { EmulationMenuClick(); }
 
 void TMainForm::FontMenuClick() {
   std::string family;
-  if (View->ChooseFont(family)) FHtmlFont = family;
+  if (View->ChoosePageFont(family)) FHtmlFont = family;
 }
 
 void TMainForm::SettingMenuClick() {

@@ -76,7 +76,7 @@ class IMainView {
   // The plug-in open dialog; false when the user cancels.
   virtual bool ChoosePluginFile(std::string& path) = 0;
   // The font dialog on its own font; false when the user cancels.
-  virtual bool ChooseFont(std::string& family) = 0;
+  virtual bool ChoosePageFont(std::string& family) = 0;
   // A new settings dialog owned by the window, not yet shown.
   virtual std::unique_ptr<ISettingForm> NewSettingForm() = 0;
   // Hands an address to the system shell; its result is not examined.
