@@ -73,7 +73,7 @@ class RecordingView : public IMainView {
     path = *plugin_file;
     return true;
   }
-  bool ChooseFont(std::string& family) override {
+  bool ChoosePageFont(std::string& family) override {
     calls.push_back("font dialog");
     if (!font_choice) return false;
     family = *font_choice;
