@@ -187,8 +187,8 @@ class TMainForm : public TComponent {
   // The author's web site, opened from the version box; empty opens nothing.
   std::string FAuthorSite;
 
-  // --- Peers that the window's owner wires in (see MainFormPeers.h); each
-  // does nothing of its own until it is set.
+  // --- Peers that the window's owner wires in (see MainFormPeers.h). Unset,
+  // there is no plug-in reload, no sender and no fetch; a vote raises.
   // Reloads the surface plug-ins from a directory (SppPluginList.LoadFrom).
   std::function<void(const std::string& dir)> LoadPlugins;
   // Makes the playback sender, its thread started; none when it is unset.

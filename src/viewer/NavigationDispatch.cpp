@@ -1,6 +1,7 @@
 // The browser's navigations, judged by the URL before each one happens:
 // vote and agree links start a request, play links queue a message for
 // playback, the page files load, and every other address goes to the shell.
+#include "platform/Exception.h"
 #include "platform/Mbcs.h"
 #include "viewer/MainFormUnit.h"
 
@@ -19,6 +20,7 @@ void TMainForm::SendVoteLink(const std::string& url, const std::string& prefix, 
                              const std::string& status) {
   // The control reports the link with a "/" after its host part.
   const std::string mid = ReplaceFirstChars(ReplaceFirstChars(url, prefix, ""), "/", "");
+  if (!SendVote) throw Exception("The vote request is not wired in");
   const std::string error = SendVote(mid, vote_type);
   if (!error.empty()) {
     View->ShowMessage(error);

@@ -33,6 +33,9 @@ int RunViewer(const TViewerEdition& edition) {
   Application::SetTitle(kApplicationTitle);
   try {
     auto window = std::make_unique<TMainWindow>(ProgramDirectory(), edition);
+    // Not wired in yet: the plug-in list's reload (LoadPlugins), the
+    // playback sender (NewPlaybackSender), the vote request (SendVote) and
+    // the log fetch dialog (NewLogDownForm); see TMainForm.
     // The playback sender made in FormCreate reaches the form through it.
     MainForm = &window->Form();
     window->FormCreate();
