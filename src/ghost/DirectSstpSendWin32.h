@@ -40,6 +40,7 @@ class TDirectSSTP : public TThread, public IPlaybackSender {
   // The last part of the "Sender:" header. Set it on the main thread right
   // after construction, before any record is queued.
   std::string SenderName;
+  void SetSenderName(const std::string& name) override { SenderName = name; }
 
   void AddMessage(TMessageItem* item) override;
 

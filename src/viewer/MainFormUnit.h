@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,8 +16,11 @@
 #include "model/MessageItem.h"
 #include "platform/Classes.h"
 #include "platform/DateTime.h"
+#include "platform/DateTimeText.h"
 #include "platform/StringList.h"
 #include "script/SsParser.h"
+#include "service/LogDownForm.h"
+#include "viewer/MenuCommands.h"
 
 namespace sorvandel {
 
@@ -24,10 +29,24 @@ class ISurfacePictureSource;
 struct THttpDownload;
 class IHttpWorkers;
 class ILogDownFormFactory;
+class ISettingForm;
 
 // The application title: captions the window and the message boxes and
 // names the settings file.
 extern const char kApplicationTitle[];
+
+struct TFormBounds {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+struct TSize {
+  int Width = 0, Height = 0;
+};
+
+// The two ways the shell opens an address: a link from a page (the default
+// verb, no owner window) or the author's site (the verb "open", owned by the
+// main window).
+enum class TShellOpenKind { Link, AuthorSite };
 
 // What the core asks of the window. The Windows shell carries each call out;
 // the native tests record them. Texts are Shift_JIS.
@@ -49,6 +68,25 @@ class IMainView {
   virtual void SetStatusText(const std::string& text) = 0;
   // The hourglass over the browser while a page loads, or the default one.
   virtual void SetBusyCursor(bool busy) = 0;
+
+  // The checks of the two rendering-mode menu items: exactly one is checked.
+  virtual void ShowRenderingMode(bool emulation) = 0;
+  // The main window's position and size on the screen.
+  virtual TFormBounds Bounds() = 0;
+  virtual void SetBounds(const TFormBounds& bounds) = 0;
+  // The browser's panel, and the browser's size inside it.
+  virtual TSize BrowserPanelSize() = 0;
+  virtual void SetBrowserSize(const TSize& size) = 0;
+  // The plug-in open dialog; false when the user cancels.
+  virtual bool ChoosePluginFile(std::string& path) = 0;
+  // The font dialog on its own font; false when the user cancels.
+  virtual bool ChoosePageFont(std::string& family) = 0;
+  // A new settings dialog owned by the window, not yet shown.
+  virtual std::unique_ptr<ISettingForm> NewSettingForm() = 0;
+  // Hands an address to the system shell; its result is not examined.
+  virtual void OpenInShell(const std::string& target, TShellOpenKind kind) = 0;
+  // Tells the application to end after the current message.
+  virtual void Terminate() = 0;
 };
 
 struct TLogLoadSummary {
@@ -141,6 +179,40 @@ class TMainForm : public TComponent {
   std::unique_ptr<IPlaybackSender> FDirectSSTP;
 
   // --- Start-up, shut-down, menus, command line and navigation dispatch.
+  // Creation handler: settings, the plug-in prompt, the pattern files and
+  // the playback sender, in that order; an error ends it at its step and is
+  // shown in the error box.
+  void FormCreate();
+  // Destruction handler: writes the settings, then stops the sender.
+  void FormDestroy();
+  // Every menu item's click; an error is shown in the error box.
+  void MenuClick(TMenuCommand command);
+  void LogShowMenuClick();
+  void LogLoadMenuClick();
+  void PluginSetMenuClick();
+  void FontMenuClick();
+  void SettingMenuClick();
+  void VersionMenuClick();
+  void ExitMenuClick();
+  void EmulationMenuClick();
+  void LeftMenuClick();
+  void BrowserPanelResize();
+  void MozillaBrowserDownloadBegin();
+  void MozillaBrowserDownloadComplete();
+  // Decides by the URL what a navigation does; `cancel` comes in false.
+  void MozillaBrowserBeforeNavigate2(const std::string& url, bool& cancel);
+  // The command-line mode; `params` are the parameters after the program.
+  void ProcessCommandLine(const std::vector<std::string>& params);
+  // The user's date formats read the command line's date-times; the year
+  // a date without one takes.
+  int CurrentYear = ThisYear();
+
+  // --- Peers that the window's owner wires in. Unset, there is no plug-in
+  // reload and no sender.
+  // Reloads the surface plug-ins from a directory (SppPluginList.LoadFrom).
+  std::function<void(const std::string& dir)> LoadPlugins;
+  // Makes the playback sender, its thread started; none when it is unset.
+  std::function<std::unique_ptr<IPlaybackSender>()> NewPlaybackSender;
 
  private:
   // Whether a surface's cache file is there, as found during this load:
@@ -148,6 +220,12 @@ class TMainForm : public TComponent {
   // an extraction, so the file system need not be asked again.
   std::unordered_map<std::string, bool> surface_file_exists_;
   bool SurfaceFileExists(const std::string& file);
+  void ShowHandlerError(const std::exception& error);
+  void SendVoteLink(const std::string& url, const std::string& prefix, const std::string& vote_type,
+                    const std::string& status);
 };
+
+// The one main window; the program entry sets it before FormCreate runs.
+extern TMainForm* MainForm;
 
 }  // namespace sorvandel

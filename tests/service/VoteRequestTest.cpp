@@ -7,6 +7,7 @@
 #include "service/HttpError.h"
 #include "service/ServiceHost.h"
 #include "service/VoteRequest.h"
+#include "support/FakePeers.h"
 #include "support/PlainEdition.h"
 #include "support/RecordingView.h"
 #include "viewer/MainFormUnit.h"
@@ -90,21 +91,7 @@ TEST(ServiceHostTest, APortAfterTheHostIsUsedAndPort80IsTheDefault) {
 
 using test::PlainEdition;
 
-struct StartedWorker {
-  std::string host, path, post_data;
-  THttpDownloadEvent on_complete, on_error;
-};
-
-class FakeWorkers : public IHttpWorkers {
- public:
-  void Start(const std::string& host, const std::string& path, const std::string& post_data,
-             THttpDownloadEvent on_complete, THttpDownloadEvent on_error) override {
-    if (fail_with) fail_with();
-    started.push_back({host, path, post_data, std::move(on_complete), std::move(on_error)});
-  }
-  std::vector<StartedWorker> started;
-  std::function<void()> fail_with;
-};
+using test::FakeWorkers;
 
 struct MainFormVoteTest : ::testing::Test {
   MainFormVoteTest() : form("", edition) {

@@ -1,0 +1,11 @@
+// Velmoria_Mozilla: the viewer with the Mozilla ActiveX control, and its
+// links in the Mozilla forms.
+#include <windows.h>
+
+#include "editions/Edition.h"
+#include "viewer/ViewerEntryWin32.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  using namespace sorvandel;
+  return RunViewer(TViewerEdition{MozillaEdition(), TBrowserControl::Mozilla, 8});
+}

@@ -1,0 +1,60 @@
+#include "viewer/ViewerEntryWin32.h"
+
+#include <ole2.h>
+
+#include <vector>
+
+#include "platform/ApplicationWin32.h"
+#include "platform/CodePageWin32.h"
+#include "platform/MainThreadWin32.h"
+#include "viewer/CommandLine.h"
+
+namespace sorvandel {
+
+namespace {
+
+// The program's directory with its trailing backslash.
+std::string ProgramDirectory() {
+  std::wstring path(32768, L'\0');
+  DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n);
+  path.erase(path.find_last_of(L"\\/") + 1);
+  return WideToShiftJis(path);
+}
+
+}  // namespace
+
+int RunViewer(const TViewerEdition& edition) {
+  // The application: OLE for the browser control, the main thread's
+  // hidden window for synchronised calls, and the title that captions
+  // the message boxes and names the settings file.
+  OleInitialize(nullptr);
+  InitMainThread();
+  Application::SetTitle(kApplicationTitle);
+  try {
+    auto window = std::make_unique<TMainWindow>(ProgramDirectory(), edition);
+    // Not wired in yet: the plug-in list's reload (LoadPlugins), the
+    // playback sender (NewPlaybackSender), the vote request (SendVote) and
+    // the log fetch dialog (NewLogDownForm); see TMainForm.
+    // The playback sender made in FormCreate reaches the form through it.
+    MainForm = &window->Form();
+    window->FormCreate();
+    window->Show();
+    std::vector<std::string> params = SplitCommandLine(WideToShiftJis(GetCommandLineW()));
+    if (params.size() > 1)
+      window->Form().ProcessCommandLine(std::vector<std::string>(params.begin() + 1, params.end()));
+    Application::Run();
+    window->FormDestroy();
+    window.reset();
+    MainForm = nullptr;
+  } catch (...) {
+    Application::HandleCurrentException();
+    MainForm = nullptr;
+    OleUninitialize();
+    return 1;
+  }
+  OleUninitialize();
+  return 0;
+}
+
+}  // namespace sorvandel

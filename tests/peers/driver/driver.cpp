@@ -1,0 +1,445 @@
+// sorvandel_driver PROGRAM SCRIPT
+//
+// Starts nothing by itself: the script's steps, one a line (UTF-8), start
+// the program, wait for its windows and act on them across the process
+// boundary, the way a user would but without mouse input. Every step
+// prints what it saw, one UTF-8 line each; a step that fails prints
+// "FAIL ..." and ends the program and the driver with exit code 1.
+//
+//   start ARGS...          start PROGRAM with ARGS
+//   main                   wait until the main window is shown
+//   visible                print whether the main window is shown
+//   box                    wait for a message box; print its text
+//   no-box MS              fail when a message box comes within MS ms
+//   press ok|cancel|yes|no click that button of the current box or dialog
+//   window CAPTION         wait for a top-level window with that caption
+//   file-dialog            wait for the open dialog
+//   open-file PATH         type PATH into the open dialog and press Open
+//   set-text CLASS N TEXT  set the text of the N-th CLASS child (from 0); "\n"
+//                          in TEXT stands for a line break
+//   text CLASS N           print that child's text
+//   checked CLASS N        print whether that child is checked
+//   click CAPTION          click the button with that caption
+//   still                  fail unless the current window is still shown
+//   gone                   wait until the current window has gone
+//   command NAME           post a menu command (log-load, setting, ...)
+//   navigate URL           have the browser navigate to URL like a link
+//   sync                   wait until the program has handled all before
+//   close                  close the main window
+//   exit                   wait for the program to end; print its code
+//   file-has PATH TEXT     print whether the file holds TEXT (bytes as given)
+//   sleep MS
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "viewer/MenuCommands.h"
+
+namespace {
+
+using sorvandel::TMenuCommand;
+
+const DWORD kTimeout = 20000;
+const ULONG_PTR kNavigateData = 0x4E415649;
+
+PROCESS_INFORMATION g_process{};
+std::wstring g_program;
+HWND g_current = nullptr;
+HWND g_pinger = nullptr;
+bool g_pong = false;
+
+std::wstring Wide(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+  return w;
+}
+
+std::string Utf8(const std::wstring& w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+void Print(const std::string& line) {
+  std::string out = line + "\n";
+  DWORD written;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+}
+
+// Line breaks shown as "\n", so that one report stays on one line.
+std::string OneLine(const std::wstring& text) {
+  std::string s = Utf8(text), out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    if (s[i] == '\n' || s[i] == '\r')
+      out += "\\n";
+    else
+      out += s[i];
+  }
+  return out;
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+  Print("FAIL " + why);
+  if (g_process.hProcess != nullptr) TerminateProcess(g_process.hProcess, 99);
+  ExitProcess(1);
+}
+
+std::wstring WindowText(HWND hwnd) {
+  wchar_t buffer[4096];
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
+                           &n))
+    return std::wstring();
+  return std::wstring(buffer, n < 4096 ? n : 4095);
+}
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[256];
+  int n = GetClassNameW(hwnd, name, 256);
+  return std::wstring(name, static_cast<std::size_t>(n));
+}
+
+// Serves this thread's own window while waiting.
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool WaitFor(const std::function<bool()>& done, DWORD ms = kTimeout) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount64() > end) return false;
+    if (g_process.hProcess != nullptr && WaitForSingleObject(g_process.hProcess, 0) == WAIT_OBJECT_0) {
+      if (done()) return true;
+      return false;
+    }
+    Pump();
+    Sleep(10);
+  }
+}
+
+BOOL CALLBACK CollectTopWindow(HWND hwnd, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid == g_process.dwProcessId && IsWindowVisible(hwnd))
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+  return TRUE;
+}
+
+// The program's shown top-level windows.
+std::vector<HWND> TopWindows() {
+  std::vector<HWND> found;
+  EnumWindows(CollectTopWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+HWND MainWindow() {
+  for (HWND hwnd : TopWindows())
+    if (ClassOf(hwnd) == L"TMainForm") return hwnd;
+  return nullptr;
+}
+
+bool MainShown() {
+  DWORD pid = 0;
+  HWND hwnd = FindWindowW(L"TMainForm", nullptr);
+  while (hwnd != nullptr) {
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == g_process.dwProcessId) return IsWindowVisible(hwnd) != FALSE;
+    hwnd = FindWindowExW(nullptr, hwnd, L"TMainForm", nullptr);
+  }
+  return false;
+}
+
+const int kBoxText = 0xFFFF;
+
+HWND MessageBoxWindow() {
+  for (HWND hwnd : TopWindows())
+    if (ClassOf(hwnd) == L"#32770" && GetDlgItem(hwnd, kBoxText) != nullptr) return hwnd;
+  return nullptr;
+}
+
+HWND FileDialog() {
+  for (HWND hwnd : TopWindows())
+    if (ClassOf(hwnd) == L"#32770" && GetDlgItem(hwnd, kBoxText) == nullptr) return hwnd;
+  return nullptr;
+}
+
+struct ChildSearch {
+  std::wstring cls;
+  int index;
+  HWND found;
+};
+
+BOOL CALLBACK FindChild(HWND hwnd, LPARAM param) {
+  auto* s = reinterpret_cast<ChildSearch*>(param);
+  if (_wcsicmp(ClassOf(hwnd).c_str(), s->cls.c_str()) != 0) return TRUE;
+  if (s->index-- == 0) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The `index`-th child of class `cls`, in the order the children were made.
+HWND Child(HWND parent, const std::wstring& cls, int index) {
+  ChildSearch search{cls, index, nullptr};
+  EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND ButtonWithCaption(HWND parent, const std::wstring& caption) {
+  for (int i = 0;; ++i) {
+    HWND button = Child(parent, L"Button", i);
+    if (button == nullptr) return nullptr;
+    if (WindowText(button) == caption) return button;
+  }
+}
+
+void Click(HWND button) {
+  if (button == nullptr) Fail("no such button");
+  PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+HWND RequireMain() {
+  HWND main = MainWindow();
+  if (main == nullptr) Fail("no main window");
+  return main;
+}
+
+HWND RequireCurrent() {
+  if (g_current == nullptr || !IsWindow(g_current)) Fail("no current window");
+  return g_current;
+}
+
+LRESULT CALLBACK PingerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  static const UINT ping = RegisterWindowMessageW(L"SorvandelTestPing");
+  if (message == ping) {
+    g_pong = true;
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void Sync() {
+  static const UINT ping = RegisterWindowMessageW(L"SorvandelTestPing");
+  if (g_pinger == nullptr) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PingerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"SorvandelDriverPinger";
+    RegisterClassW(&wc);
+    g_pinger = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  }
+  g_pong = false;
+  PostMessageW(RequireMain(), ping, reinterpret_cast<WPARAM>(g_pinger), 0);
+  if (!WaitFor([] { return g_pong; })) Fail("no answer to sync");
+}
+
+TMenuCommand CommandNamed(const std::string& name) {
+  const struct {
+    const char* name;
+    TMenuCommand command;
+  } names[] = {{"log-show", TMenuCommand::LogShow},
+               {"log-load", TMenuCommand::LogLoad},
+               {"plugin-set", TMenuCommand::PluginSet},
+               {"font", TMenuCommand::Font},
+               {"setting", TMenuCommand::Setting},
+               {"version", TMenuCommand::Version},
+               {"exit", TMenuCommand::Exit},
+               {"emulation", TMenuCommand::Emulation},
+               {"left", TMenuCommand::Left}};
+  for (const auto& n : names)
+    if (name == n.name) return n.command;
+  Fail("no command " + name);
+}
+
+// The rest of the line after `words` words.
+std::string Rest(const std::string& line, int words) {
+  std::size_t at = 0;
+  for (int i = 0; i < words; ++i) {
+    at = line.find(' ', at);
+    if (at == std::string::npos) return "";
+    ++at;
+  }
+  return line.substr(at);
+}
+
+void Step(const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  in >> verb;
+  if (verb.empty() || verb[0] == '#') return;
+  Print("> " + line);
+  if (verb == "start") {
+    std::wstring command_line = L"\"" + g_program + L"\"";
+    std::string args = Rest(line, 1);
+    if (!args.empty()) command_line += L" " + Wide(args);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (!CreateProcessW(g_program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &g_process))
+      Fail("cannot start the program");
+  } else if (verb == "main") {
+    if (!WaitFor([] { return MainWindow() != nullptr; })) Fail("the main window is not shown");
+    Print("main " + OneLine(WindowText(MainWindow())));
+  } else if (verb == "visible") {
+    Print(MainShown() ? "main shown" : "main hidden");
+  } else if (verb == "box") {
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; })) Fail("no message box");
+    g_current = box;
+    Print("box " + OneLine(WindowText(GetDlgItem(box, kBoxText))) + " | caption " + OneLine(WindowText(box)) +
+          " | main " + (MainShown() ? "shown" : "hidden"));
+  } else if (verb == "no-box") {
+    int ms = 0;
+    in >> ms;
+    if (WaitFor([] { return MessageBoxWindow() != nullptr; }, static_cast<DWORD>(ms)) && MessageBoxWindow())
+      Fail("a message box: " + OneLine(WindowText(GetDlgItem(MessageBoxWindow(), kBoxText))));
+  } else if (verb == "press") {
+    std::string which;
+    in >> which;
+    int id = which == "ok"       ? IDOK
+             : which == "cancel" ? IDCANCEL
+             : which == "yes"    ? IDYES
+             : which == "no"     ? IDNO
+                                 : 0;
+    HWND current = RequireCurrent();
+    Click(GetDlgItem(current, id));
+    if (!WaitFor([&] { return !IsWindow(current) || !IsWindowVisible(current); })) Fail("it stays open");
+  } else if (verb == "window") {
+    std::wstring caption = Wide(Rest(line, 1));
+    HWND found = nullptr;
+    if (!WaitFor([&] {
+          for (HWND hwnd : TopWindows())
+            if (WindowText(hwnd) == caption) return (found = hwnd) != nullptr;
+          return false;
+        }))
+      Fail("no window " + Rest(line, 1));
+    g_current = found;
+    Print("window " + Utf8(caption) + " | main " + (MainShown() ? "shown" : "hidden"));
+  } else if (verb == "file-dialog") {
+    HWND found = nullptr;
+    if (!WaitFor([&] { return (found = FileDialog()) != nullptr; })) Fail("no open dialog");
+    g_current = found;
+    Print("file dialog " + OneLine(WindowText(found)) + " | main " + (MainShown() ? "shown" : "hidden"));
+  } else if (verb == "open-file") {
+    HWND dialog = RequireCurrent();
+    HWND name = GetDlgItem(dialog, 0x47C);                  // the file name combo box
+    if (name == nullptr) name = GetDlgItem(dialog, 0x480);  // or edit box
+    if (name == nullptr) Fail("no file name box");
+    std::wstring path = Wide(Rest(line, 1));
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    Click(GetDlgItem(dialog, IDOK));
+    if (!WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
+      Fail("the open dialog stays");
+  } else if (verb == "set-text" || verb == "text" || verb == "checked") {
+    std::string cls;
+    int index = 0;
+    in >> cls >> index;
+    HWND child = Child(RequireCurrent(), Wide(cls), index);
+    if (child == nullptr) Fail("no " + cls + " " + std::to_string(index));
+    if (verb == "set-text") {
+      std::string utf8 = Rest(line, 3);
+      for (std::size_t at; (at = utf8.find("\\n")) != std::string::npos;) utf8.replace(at, 2, "\r\n");
+      std::wstring text = Wide(utf8);
+      SendMessageW(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    } else if (verb == "text") {
+      Print("text " + OneLine(WindowText(child)));
+    } else {
+      Print(SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked yes" : "checked no");
+    }
+  } else if (verb == "click") {
+    Click(ButtonWithCaption(RequireCurrent(), Wide(Rest(line, 1))));
+    Sync();
+  } else if (verb == "still") {
+    Sync();
+    if (!IsWindow(g_current) || !IsWindowVisible(g_current)) Fail("the window has gone");
+  } else if (verb == "gone") {
+    HWND current = g_current;
+    if (!WaitFor([&] { return !IsWindow(current) || !IsWindowVisible(current); })) Fail("the window stays");
+  } else if (verb == "command") {
+    std::string name;
+    in >> name;
+    PostMessageW(RequireMain(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(CommandNamed(name)), 0), 0);
+  } else if (verb == "navigate") {
+    std::wstring url = Wide(Rest(line, 1));
+    COPYDATASTRUCT data{kNavigateData, static_cast<DWORD>(url.size() * sizeof(wchar_t)), url.data()};
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(RequireMain(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                             10000, &result) ||
+        result != TRUE)
+      Fail("the program takes no navigation");
+  } else if (verb == "sync") {
+    Sync();
+  } else if (verb == "close") {
+    PostMessageW(RequireMain(), WM_CLOSE, 0, 0);
+  } else if (verb == "exit") {
+    if (WaitForSingleObject(g_process.hProcess, kTimeout) != WAIT_OBJECT_0) Fail("the program does not end");
+    DWORD code = 0;
+    GetExitCodeProcess(g_process.hProcess, &code);
+    Print("exit " + std::to_string(code));
+    CloseHandle(g_process.hProcess);
+    CloseHandle(g_process.hThread);
+    g_process = PROCESS_INFORMATION{};
+  } else if (verb == "file-has") {
+    std::string path, text;
+    in >> path;
+    text = Rest(line, 2);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    char buffer[4096];
+    DWORD got;
+    if (file != INVALID_HANDLE_VALUE) {
+      while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+      CloseHandle(file);
+    }
+    Print(std::string("file-has ") + (bytes.find(text) != std::string::npos ? "yes" : "no"));
+  } else if (verb == "sleep") {
+    int ms = 0;
+    in >> ms;
+    WaitFor([] { return false; }, static_cast<DWORD>(ms));
+  } else {
+    Fail("unknown step " + verb);
+  }
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc != 3) {
+    Print("usage: sorvandel_driver PROGRAM SCRIPT");
+    return 2;
+  }
+  g_program = argv[1];
+  HANDLE file = CreateFileW(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("cannot read the script");
+  std::string script;
+  char buffer[4096];
+  DWORD got;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) script.append(buffer, got);
+  CloseHandle(file);
+  std::istringstream lines(script);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Step(line);
+  }
+  if (g_process.hProcess != nullptr && WaitForSingleObject(g_process.hProcess, 0) == WAIT_TIMEOUT)
+    Fail("the program is still running at the end of the script");
+  return 0;
+}
