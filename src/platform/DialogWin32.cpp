@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ApplicationWin32.h"
 #include "platform/CodePageWin32.h"
 #include "platform/SysUtils.h"
 
@@ -255,6 +256,13 @@ TForm::TForm(HWND owner, const TFormSpec& spec) : owner_(owner), font_(CreateFon
   RECT around = WorkArea();
   if (spec.Position == TFormPosition::OwnerCenter && owner != nullptr && IsWindowVisible(owner))
     GetWindowRect(owner, &around);
+  if (spec.Position == TFormPosition::MainFormCenter) {
+    HWND main_window = Application::MainWindow();
+    if (main_window != nullptr && IsWindow(main_window))
+      GetWindowRect(main_window, &around);
+    else
+      around = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
   if (spec.Position != TFormPosition::Designed) {
     left = around.left + (around.right - around.left - width) / 2;
     top = around.top + (around.bottom - around.top - height) / 2;

@@ -173,9 +173,10 @@ class TDateTimePicker : public TControl {
 };
 
 enum class TFormPosition {
-  Designed,       // at the form's Left and Top on the screen
-  DesktopCenter,  // centred on the desktop's work area
-  OwnerCenter,    // centred on the owner window, else on the desktop
+  Designed,        // at the form's Left and Top on the screen
+  DesktopCenter,   // centred on the desktop's work area
+  OwnerCenter,     // centred on the owner window, else on the desktop
+  MainFormCenter,  // centred on the application's main window, else on the screen
 };
 
 struct TFormSpec {

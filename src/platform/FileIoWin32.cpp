@@ -8,9 +8,42 @@
 
 namespace sorvandel {
 
+namespace {
+
+std::wstring FullPathName(const std::wstring& path) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD got = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (got == 0 || got >= size) return path;
+  full.resize(got);
+  return full;
+}
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The wide path to hand the system. A file name such as "COM1.bmp" or
+// "nul.txt" means a device to Windows wherever it lies (a cache file is a
+// ghost name from the log plus a number), so a path that the system would
+// take for a device goes through the "\\?\" form of its full path, which
+// names the file itself. Every other path is passed as it is.
+std::wstring SystemPath(const std::string& path) {
+  std::wstring wide = ShiftJisToWide(path);
+  if (StartsWith(wide, L"\\\\.\\") || StartsWith(wide, L"\\\\?\\")) return wide;
+  if (!StartsWith(FullPathName(wide), L"\\\\.\\")) return wide;
+  std::size_t cut = wide.find_last_of(L"\\/:");
+  std::wstring name = cut == std::wstring::npos ? wide : wide.substr(cut + 1);
+  std::wstring dir = FullPathName(cut == std::wstring::npos ? std::wstring(L".") : wide.substr(0, cut + 1));
+  if (dir.empty() || dir.back() != L'\\') dir += L'\\';
+  if (StartsWith(dir, L"\\\\")) return L"\\\\?\\UNC\\" + dir.substr(2) + name;
+  return L"\\\\?\\" + dir + name;
+}
+
+}  // namespace
+
 std::string ReadFileBytes(const std::string& path) {
-  HANDLE h = CreateFileW(ShiftJisToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw EFOpenError(OpenErrorText(path));
   std::string bytes;
   char buffer[65536];
@@ -23,7 +56,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(ShiftJisToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw EFCreateError(CreateErrorText(path));
   bool ok = true;
@@ -39,7 +72,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(ShiftJisToWide(path).c_str());
+  DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

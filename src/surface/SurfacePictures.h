@@ -1,6 +1,7 @@
 // What the page renderer needs of the surface pictures: a source that answers
 // the picture of a ghost name and surface number (the plug-in list), and
-// bitmaps it fills that can be saved as files.
+// bitmaps it fills that can be saved as files. The main window also reloads
+// the plug-in list, through ISurfacePluginList.
 #pragma once
 
 #include <memory>
@@ -26,6 +27,15 @@ class ISurfacePictureSource {
   // True when a picture was found, in the cache or from a plug-in; a true
   // answer with an empty bitmap is a remembered miss.
   virtual bool GetSurfaceImage(const std::string& ghost, int surface, ISurfaceBitmap& bitmap) = 0;
+};
+
+// The program-wide plug-in list as the main window holds it.
+class ISurfacePluginList : public ISurfacePictureSource {
+ public:
+  // Releases every plug-in and every remembered answer, then loads each
+  // plug-in DLL of the directory `dir` (a separator and the file name are
+  // appended to it as it is), showing a box for each one that fails.
+  virtual void LoadFrom(const std::string& dir) = 0;
 };
 
 }  // namespace sorvandel

@@ -1,0 +1,131 @@
+#include "surface/PluginsWin32.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/CodePageWin32.h"
+#include "platform/Mbcs.h"
+#include "platform/SysUtils.h"
+#include "surface/SurfaceBitmapWin32.h"
+#include "surface/SurfaceKey.h"
+
+namespace sorvandel {
+
+namespace {
+
+template <typename Function>
+Function Export(HMODULE module, const char* name) {
+  // The names are looked up exactly as they stand: case matters.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The path up to and including its last backslash, by whole Shift_JIS
+// characters: a second byte 0x5C (as in "ソ") is no separator.
+std::string DirectoryOf(const std::string& path) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < path.size(); i += CharLength(path, i))
+    if (path[i] == '\\') end = i + 1;
+  return path.substr(0, end);
+}
+
+}  // namespace
+
+// --- TSppImplementation1
+
+TSppImplementation1::TSppImplementation1(TSppPlugin& plugin) : TSppImplementation(plugin) { BindExports(); }
+
+void TSppImplementation1::BindExports() {
+  HMODULE module = Plugin.Handle;
+  FLoad = Export<TLoad>(module, "Load");
+  FUnload = Export<TUnload>(module, "Unload");
+  FGetImage = Export<TGetImage>(module, "GetImage");
+  FGetImageSize = Export<TGetImageSize>(module, "GetImageSize");
+  FConfigure = Export<TConfigure>(module, "Configure");
+  if (FLoad == nullptr || FUnload == nullptr || FGetImage == nullptr || FGetImageSize == nullptr ||
+      FConfigure == nullptr)
+    throw ESppException("Error Getting Procedure Address");
+}
+
+void TSppImplementation1::Load() { FLoad(DirectoryOf(Plugin.FileName).c_str()); }
+
+void TSppImplementation1::Unload() { FUnload(); }
+
+void TSppImplementation1::Configure() { FConfigure(); }
+
+bool TSppImplementation1::DrawImage(const std::string& ghost, std::int32_t surface, TGdiBitmap& bitmap) {
+  // The handle is only lent: it stays the bitmap's whatever the answer.
+  return FGetImage(ghost.c_str(), surface, bitmap.Handle()) == 0;
+}
+
+std::unique_ptr<TSppImage> TSppImplementation1::GetImage(const std::string& ghost, std::int32_t surface,
+                                                         std::uint8_t /*sel*/) {
+  if (surface < 0) return nullptr;
+  std::int32_t width = 0, height = 0;
+  if (FGetImageSize(ghost.c_str(), surface, &width, &height) != 0) return nullptr;
+  // A size that is not positive (or too large for the system) gives no
+  // picture, and the plug-in is not asked to draw into nothing.
+  auto bitmap = std::make_unique<TGdiBitmap>();
+  if (!bitmap->SetSize(width, height)) return nullptr;
+  if (!DrawImage(ghost, surface, *bitmap)) return nullptr;
+  auto image = std::make_unique<TSppImage>(std::move(bitmap));
+  image->Ghost = ghost;
+  image->SurfaceKey = SingleSurfaceKey(surface);
+  return image;
+}
+
+// --- TSppPlugin
+
+TSppPlugin::TSppPlugin(const std::string& file_name) : FileName(file_name) {
+  try {
+    // Through the wide API with code page 932, as every path of the
+    // program: the ANSI code page need not be Shift_JIS.
+    Handle = LoadLibraryW(ShiftJisToWide(FileName).c_str());
+    if (Handle == nullptr) throw ESppException("Error loading " + FileName);
+    BindVersion();
+  } catch (...) {
+    try {
+      Release();
+    } catch (const ESppException&) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+}
+
+TSppPlugin::~TSppPlugin() {
+  try {
+    Release();
+  } catch (const ESppException&) {
+    // Nothing can be reported from here; the DLL stays loaded.
+  }
+}
+
+void TSppPlugin::BindVersion() {
+  auto get_version = Export<TGetVersion>(Handle, "GetVersion");
+  if (get_version == nullptr) throw ESppException(FileName + " is not a valid SPP module");
+  char name[256];
+  std::int32_t version = 0;
+  std::uint8_t flag = 0;
+  get_version(name, sizeof name, &version, &flag);
+  if (version != 1)
+    throw ESppException("Module " + FileName + " returned unsupported version number(" + IntToStr(version) +
+                        ")");
+  Implementation = std::make_unique<TSppImplementation1>(*this);
+  const void* nul = std::memchr(name, '\0', sizeof name);
+  Name.assign(name, nul != nullptr ? static_cast<const char*>(nul) - name : sizeof name);
+  Flag = flag != 0;
+  Implementation->Load();
+}
+
+void TSppPlugin::Release() {
+  if (auto implementation = std::move(Implementation)) implementation->Unload();
+  if (Handle != nullptr && !FreeLibrary(std::exchange(Handle, nullptr)))
+    throw ESppException("Error unloading module " + FileName);
+}
+
+std::unique_ptr<TSppImage> TSppPlugin::GetImage(const std::string& ghost, std::int32_t surface,
+                                                std::uint8_t sel) {
+  return Implementation != nullptr ? Implementation->GetImage(ghost, surface, sel) : nullptr;
+}
+
+}  // namespace sorvandel
