@@ -215,6 +215,8 @@ class TMainForm : public TComponent {
   std::function<std::unique_ptr<IPlaybackSender>()> NewPlaybackSender;
 
  private:
+  // Held while the form lives; the vote workers' handlers check it.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Whether a surface's cache file is there, as found during this load:
   // the program never deletes one, and one it did not find is only made by
   // an extraction, so the file system need not be asked again.

@@ -22,9 +22,18 @@ std::string TMainForm::SendVote(const std::string& MID, const std::string& VoteT
 }
 
 void TMainForm::PostToService(const TStringList& lines) {
+  // A worker may hand its outcome over after the window has gone (the
+  // main thread still serves messages while the program ends): then the
+  // outcome is dropped.
+  std::weak_ptr<int> alive = alive_;
   PostVoteRequest(
-      HttpWorkers, FServiceHost, lines, [this](const THttpDownload& sender) { VoteRequestDone(sender); },
-      [this](const THttpDownload& sender) { VoteRequestFailed(sender); });
+      HttpWorkers, FServiceHost, lines,
+      [this, alive](const THttpDownload& sender) {
+        if (alive.lock()) VoteRequestDone(sender);
+      },
+      [this, alive](const THttpDownload& sender) {
+        if (alive.lock()) VoteRequestFailed(sender);
+      });
 }
 
 void TMainForm::VoteRequestDone(const THttpDownload& Sender) {

@@ -4,9 +4,13 @@
 
 #include <vector>
 
+#include "ghost/DirectSstpSendWin32.h"
 #include "platform/ApplicationWin32.h"
 #include "platform/CodePageWin32.h"
 #include "platform/MainThreadWin32.h"
+#include "service/HttpThreadWin32.h"
+#include "service/LogDownFormUnitWin32.h"
+#include "surface/SppListWin32.h"
 #include "viewer/CommandLine.h"
 
 namespace sorvandel {
@@ -32,12 +36,22 @@ int RunViewer(const TViewerEdition& edition) {
   InitMainThread();
   Application::SetTitle(kApplicationTitle);
   try {
+    // The workers free themselves; a request still running at the end is
+    // abandoned with the process.
+    static THttpWorkersWin32 workers;
     auto window = std::make_unique<TMainWindow>(ProgramDirectory(), edition);
-    // Not wired in yet: the plug-in list's reload (LoadPlugins), the
-    // playback sender (NewPlaybackSender), the vote request (SendVote) and
-    // the log fetch dialog (NewLogDownForm); see TMainForm.
+    TMainForm& form = window->Form();
+    TLogDownFormFactory log_down_forms(window->Handle());
+    form.HttpWorkers = &workers;
+    form.LogDownForms = &log_down_forms;
+    form.SurfacePictures = &SppPluginList;
+    form.LoadPlugins = [](const std::string& dir) { SppPluginList.LoadFrom(dir); };
+    // The sender keeps a reference to the name list, which outlives it.
+    form.NewPlaybackSender = [&form]() -> std::unique_ptr<IPlaybackSender> {
+      return std::make_unique<TDirectSSTP>(false, form.FFMONames);
+    };
     // The playback sender made in FormCreate reaches the form through it.
-    MainForm = &window->Form();
+    MainForm = &form;
     window->FormCreate();
     window->Show();
     std::vector<std::string> params = SplitCommandLine(WideToShiftJis(GetCommandLineW()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 
 #include "editions/Edition.h"
@@ -141,6 +142,23 @@ TEST_F(MainFormVoteTest, TheWorkersHandlersReportThroughTheView) {
                 "message Nuveloサーバとの接続に失敗しました",
                 "message Nuveloサーバとの接続に失敗しました\r\nHTTP/1.1 500 Internal Server Error",
             }));
+}
+
+TEST(MainFormVoteLifetimeTest, AnOutcomeHandedOverAfterTheWindowHasGoneIsDropped) {
+  test::PlainEdition edition;
+  test::RecordingView view;
+  FakeWorkers workers;
+  auto form = std::make_unique<TMainForm>("", edition);
+  form->View = &view;
+  form->HttpWorkers = &workers;
+  form->FLUID = "luid-1";
+  form->SendVote("1", "Vote");
+  form.reset();
+  THttpDownload reply;
+  reply.FResponse = "Result: Err\r\n";
+  workers.started[0].on_complete(reply);
+  workers.started[0].on_error(reply);
+  EXPECT_TRUE(view.calls.empty());
 }
 
 TEST_F(MainFormVoteTest, AWorkerThatCannotBeMadeForWantOfMemoryIsDroppedSilently) {
