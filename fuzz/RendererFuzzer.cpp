@@ -1,7 +1,9 @@
 // The renderer on a fuzzed record (ghost name, a TAB, the script), in both
 // rendering modes and editions, against the algorithm as written: the three
 // parses through the tokenizer component, one after the other. The page
-// bytes must be the same, and so must an error.
+// bytes must be the same, and so must an error. An input that begins with
+// byte 1 brings its own pattern lists first (tag lines, NUL, meta lines,
+// NUL), so that the renderer's two parses are checked for any patterns.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -128,7 +130,16 @@ std::string Run(const std::string& what, const std::function<std::string()>& ren
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
+  std::string input(reinterpret_cast<const char*>(data), size);
+  TStringList tags = fuzz::ShippedTagPatterns(), metas = fuzz::ShippedMetaPatterns();
+  if (!input.empty() && input[0] == '\x01') {
+    std::size_t nul1 = input.find('\0');
+    std::size_t nul2 = nul1 == std::string::npos ? nul1 : input.find('\0', nul1 + 1);
+    if (nul2 == std::string::npos) return 0;
+    tags.SetText(input.substr(1, nul1 - 1));
+    metas.SetText(input.substr(nul1 + 1, nul2 - nul1 - 1));
+    input = input.substr(nul2 + 1);
+  }
   const std::size_t tab = input.find('\t');
   TMessageItem record(nullptr);
   record.IfGhost = tab == std::string::npos ? std::string("さくら") : input.substr(0, tab);
@@ -138,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TMainForm form("/v/", *edition);
       form.FSurfaceCacheDir = "C:\\v\\cache\\";
       form.EmulationMenuChecked = emulation;
-      form.SsParser.TagPattern = fuzz::ShippedTagPatterns();
-      form.SsParser.MetaPattern = fuzz::ShippedMetaPatterns();
+      form.SsParser.TagPattern = tags;
+      form.SsParser.MetaPattern = metas;
       const std::string got = Run("program", [&] { return form.ScriptToHtml(record); });
       const std::string want = Run("reference", [&] { return Reference(form, record); });
       // Both raise the same error text; only the labels differ.

@@ -38,7 +38,9 @@ def main():
             (b"%M%m%.", sjis("あa饅")), (b"%x%%%", b"%x%%"), (b"\\URL%b%b%b", b"\\URL[a][b][c")]],
         "log-pages": [bytes([k]) + log for k in range(16)] +
                      [b"\0Result: OK\r\n\r\n\r\n20041314093015\t1\tch\tg\t1\t1\t1\t\\h"],
-        "renderer": [m[3] + b"\t" + m[7] for m in messages] + [sjis("さくら\t") + s for s in scripts],
+        "renderer": [m[3] + b"\t" + m[7] for m in messages] + [sjis("さくら\t") + s for s in scripts] +
+                    [b"\x01" + tagpat + b"\0" + metapat + b"\0" + sjis("さくら\t") + s for s in scripts] +
+                    [b"\x01\\x%c\n\\s%D\n\\h\n\\e\n!%.\0%c\0g\t\\h\\s5\\e1\\x\\q%a\\e"],
         "play-url": [sjis(u) for u in [
             "http://vivodediduzavedivi/さくら,雑談,\\h\\s0Hi\\e,", "http://vivodediduzavedivi/,,,",
             "http://vivodediduzavedivi/abc", "x/http://vivodediduzavedivi/g%2Cc,%0A,%00%G1%A",

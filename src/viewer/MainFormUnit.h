@@ -100,6 +100,8 @@ class TMainForm : public TComponent {
 
   // --- The renderer.
   std::string ScriptToHtml(const TMessageItem& record);
+  // ScriptToHtml's text appended to `out` (the page being made).
+  void AppendScriptHtml(std::string& out, const TMessageItem& record);
   static std::int32_t SurfaceNumber(const std::string& tag);
   static bool IsSurfaceTag(const std::string& text);
 
@@ -124,6 +126,18 @@ class TMainForm : public TComponent {
   // an extraction, so the file system need not be asked again.
   std::unordered_map<std::string, bool> surface_file_exists_;
   bool SurfaceFileExists(const std::string& file);
+
+  // The renderer's buffers, kept from one message to the next so that a
+  // load allocates them once.
+  struct RenderScratch {
+    TSsTokens script, parsed, segment;
+    std::string joined, segment_text, body, rows, file, key;
+  };
+  RenderScratch render_;
+  // Image tags made during this load, by ghost and surface number.
+  std::unordered_map<std::string, std::string> image_tags_;
+  std::string image_tags_dir_;
+  const std::string& CachedSurfaceImageTag(int surface, const std::string& ghost);
 };
 
 }  // namespace sorvandel
