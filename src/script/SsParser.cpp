@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "platform/Mbcs.h"
 #include "platform/SysUtils.h"
@@ -270,11 +271,15 @@ int TSsParser::MatchPattern(const std::string& script, std::size_t pos, const st
 }
 
 const Compiled& TSsParser::Patterns() {
+  // Read through const references: the lists' writable Lines() counts as a
+  // change.
+  const TStringList& tags = TagPattern;
+  const TStringList& metas = MetaPattern;
   if (!compiled_) compiled_ = std::make_unique<Compiled>();
-  if (compiled_->tag_version != TagPattern.Version() || compiled_->meta_version != MetaPattern.Version()) {
-    compiled_->Build(TagPattern.Lines(), MetaPattern.Lines());
-    compiled_->tag_version = TagPattern.Version();
-    compiled_->meta_version = MetaPattern.Version();
+  if (compiled_->tag_version != tags.Version() || compiled_->meta_version != metas.Version()) {
+    compiled_->Build(tags.Lines(), metas.Lines());
+    compiled_->tag_version = tags.Version();
+    compiled_->meta_version = metas.Version();
   }
   return *compiled_;
 }
@@ -288,8 +293,8 @@ void TSsParser::Tokenize(std::string_view script, TSsTokens& out) {
   const Compiled& patterns = Patterns();
   if (!memo_) memo_ = std::make_unique<Memo>();
   const Matcher m(script, memo_->Begin(script.size()) ? memo_.get() : nullptr);
-  const std::vector<std::string>& tag_lines = TagPattern.Lines();
-  const std::vector<std::string>& meta_lines = MetaPattern.Lines();
+  const std::vector<std::string>& tag_lines = std::as_const(TagPattern).Lines();
+  const std::vector<std::string>& meta_lines = std::as_const(MetaPattern).Lines();
   const std::size_t n = script.size();
   TSsMarkUpType handler_type = mtTag;
 

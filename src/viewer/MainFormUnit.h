@@ -19,6 +19,7 @@ namespace sorvandel {
 
 class TEdition;
 class ISurfacePictureSource;
+class TPageNavigation;
 
 // The application title: captions the window and the message boxes and
 // names the settings file.
@@ -96,6 +97,10 @@ class TMainForm : public TComponent {
   std::string BuildPageHtml(const std::vector<TMessageItem*>& records, int page, const std::string& base_path,
                             int last_page);
   std::string BuildPageNavigation(int page, int last_page, const std::string& base_path) const;
+  // BuildPageHtml's text appended to `html`; true when a text in it brought
+  // a line break or NUL of its own, which the pager must make CR LF lines.
+  bool AppendPageHtml(std::string& html, TMessageItem* const* records, std::size_t count, int page,
+                      const TPageNavigation& navigation);
   std::string PathToUrl(const std::string& path) const;
 
   // --- The renderer.
@@ -131,9 +136,10 @@ class TMainForm : public TComponent {
   // load allocates them once.
   struct RenderScratch {
     TSsTokens script, parsed, segment;
-    std::string joined, segment_text, body, rows, file, key;
+    std::string joined, segment_text, body, rows, file_prefix, file, key;
   };
   RenderScratch render_;
+  std::string page_header_;
   // Image tags made during this load, by ghost and surface number.
   std::unordered_map<std::string, std::string> image_tags_;
   std::string image_tags_dir_;

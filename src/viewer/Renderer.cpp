@@ -103,7 +103,7 @@ bool OnlyBreaks(std::string_view body) {
 }
 
 bool HasLineBreakOrNul(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos;
+  return text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos;
 }
 
 // What StripLeadingBreaks and then CollapseBreaks make of a body, appended:
@@ -181,12 +181,20 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
 
   // Every surface the script names must be in the cache before the page
   // refers to it.
+  bool named = false;
   for (const auto& t : w.script.tokens) {
     if (t.type != mtTag) continue;
     const std::string_view tag = w.script.Str(t);
     if (!sorvandel::IsSurfaceTag(tag)) continue;
     const std::int32_t n = SurfaceNumberOf(tag);
-    w.file = SurfaceCacheFileName(FSurfaceCacheDir, ghost, n);
+    if (!named) {  // the cache file name but for the number, once a message
+      w.file_prefix = SurfaceCacheFileName(FSurfaceCacheDir, ghost, 0);
+      w.file_prefix.resize(w.file_prefix.size() - 5);  // "0.bmp"
+      named = true;
+    }
+    w.file.assign(w.file_prefix);
+    w.file += IntToStr(n);
+    w.file += ".bmp";
     if (!SurfaceFileExists(w.file) && ExtractSurfaceImage(ghost, n)) surface_file_exists_[w.file] = true;
   }
 
@@ -206,7 +214,7 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   // name brings, takes the clean-ups as written over the whole rows; the
   // common case cleans each body as its row is made, straight into `out`.
   const bool plain = !HasLineBreakOrNul(w.joined) && !HasLineBreakOrNul(ghost) &&
-                     FSurfaceCacheDir.find_first_of(std::string_view("<\r\n\0", 4)) == std::string::npos;
+                     !HasLineBreakOrNul(FSurfaceCacheDir) && FSurfaceCacheDir.find('<') == std::string::npos;
   std::string& rows = plain ? out : w.rows;
   if (!plain) rows.clear();
   const bool handler = static_cast<bool>(SsParser.OnParse);
