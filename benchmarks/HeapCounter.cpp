@@ -1,6 +1,5 @@
 #include "HeapCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -8,8 +7,10 @@ namespace sorvandel::bench {
 
 namespace {
 
-std::atomic<std::size_t> live{0};
-std::atomic<std::size_t> peak{0};
+// Plain counters: the benchmarks allocate on one thread, and a locked
+// instruction per allocation would add to the times they report.
+std::size_t live = 0;
+std::size_t peak = 0;
 
 // Each block carries its size in front, padded to keep the alignment that
 // operator new promises.
@@ -19,25 +20,23 @@ void* Allocate(std::size_t size) {
   void* block = std::malloc(size + kHeader);
   if (block == nullptr) throw std::bad_alloc();
   *static_cast<std::size_t*>(block) = size;
-  std::size_t now = live.fetch_add(size, std::memory_order_relaxed) + size;
-  std::size_t high = peak.load(std::memory_order_relaxed);
-  while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) {
-  }
+  live += size;
+  if (live > peak) peak = live;
   return static_cast<char*>(block) + kHeader;
 }
 
 void Release(void* pointer) {
   if (pointer == nullptr) return;
   void* block = static_cast<char*>(pointer) - kHeader;
-  live.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
+  live -= *static_cast<std::size_t*>(block);
   std::free(block);
 }
 
 }  // namespace
 
-std::size_t HeapLiveBytes() { return live.load(); }
-std::size_t HeapPeakBytes() { return peak.load(); }
-void ResetHeapPeak() { peak.store(live.load()); }
+std::size_t HeapLiveBytes() { return live; }
+std::size_t HeapPeakBytes() { return peak; }
+void ResetHeapPeak() { peak = live; }
 
 }  // namespace sorvandel::bench
 

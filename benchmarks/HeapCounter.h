@@ -1,7 +1,7 @@
 // Counts the bytes the program holds through operator new, so that a
 // benchmark can report the peak memory of one load on every platform (the
 // Windows build has no getrusage). Linking HeapCounter.cpp replaces the
-// global operator new and delete.
+// global operator new and delete; the counts are for one thread.
 #pragma once
 
 #include <cstddef>

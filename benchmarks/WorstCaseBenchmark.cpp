@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
     auto one = times.find({i, 1}), two = times.find({i, 2}), four = times.find({i, 4});
     if (one == times.end() || two == times.end() || four == times.end()) continue;
     const WorstCase& c = Cases()[static_cast<std::size_t>(i)];
-    std::printf("%-32s %7zu B %10.3f %12.2f %12.2f\n", c.name, c.bytes, one->second, two->second / one->second,
-                four->second / one->second);
+    std::printf("%-32s %7zu B %10.3f %12.2f %12.2f\n", c.name, c.bytes, one->second,
+                two->second / one->second, four->second / one->second);
   }
   return 0;
 }

@@ -115,6 +115,7 @@ TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
     const std::size_t count = SplitFields(line, fields);
     record->DateTime = ReadPostTime(fields[0]);
     if (count < kMessageFields) RaiseListIndexError(static_cast<long long>(count));
+    record->Params.Reserve(5);
     record->Params.Add(HeaderLine("MID:", fields[1]));
     record->Params.Add(HeaderLine("Channel:", fields[2]));
     record->Params.Add(HeaderLine("Connection:", fields[4]));
