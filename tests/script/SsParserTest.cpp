@@ -86,6 +86,10 @@ TEST_F(SsParserTest, DoubleByteCharactersAreNeverCut) {
       {"ソ\\h", "T:ソ | G:\\h"},
       {"ソソ", "T:ソソ"},
       {"ソ%username", "T:ソ | M:%username"},
+      // "饅" (0xE9 0x5C) has a lead byte from the upper range.
+      {"饅\\h", "T:饅 | G:\\h"},
+      {"饅\\\\h", "T:饅\\\\h"},
+      {"a\\饅b", "T:a | I:\\饅 | T:b"},
       {"a\x82", "T:a\x82"},
   });
 }
