@@ -211,14 +211,15 @@ TEST_F(LogLoaderTest, EachLoadLooksAtTheSurfaceCacheAfresh) {
   test::FakePictures pictures;
   form.SurfacePictures = &pictures;
   form.FSurfaceCacheDir = test::ScratchDir("loader-cache");
-  const std::string file = form.FSurfaceCacheDir + "さくら5.bmp";
-  const std::string log = Log(0) + MessageLine(1, "\\h\\s[5]a\\e") + "\r\n";
+  // An ASCII ghost name: std::remove takes the name in the ANSI code page.
+  const std::string file = form.FSurfaceCacheDir + "g5.bmp";
+  const std::string log = Log(0) + "20041201093015\t1\tch\tg\t1\t2\t3\t\\h\\s[5]a\\e\r\n";
   WriteFileBytes(file, "BM");
   form.LoadLog(log);
   EXPECT_TRUE(pictures.asked.empty());
   std::remove(file.c_str());
   form.LoadLog(log);
-  EXPECT_EQ(pictures.asked, (std::vector<std::pair<std::string, int>>{{"さくら", 5}}));
+  EXPECT_EQ(pictures.asked, (std::vector<std::pair<std::string, int>>{{"g", 5}}));
   WriteFileBytes(file, "BM");
   form.LoadLog(log);
   EXPECT_EQ(pictures.asked.size(), 1u) << "a file that came between loads is used";
