@@ -1,8 +1,10 @@
 // Worst cases: inputs built to make a parser or a text pass grow faster
 // than its input, each timed at 1x, 2x and 4x its size. After the run a
 // line per case gives the 2x and 4x times against the 1x time: about 2 and
-// 4 when the work is linear, 4 and 16 when it is quadratic.
+// 4 when the work is linear, 4 and 16 when it is quadratic. (glibc's
+// allocator is told to keep large blocks, see main.)
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <functional>
@@ -189,6 +191,11 @@ class Reporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of megabytes would each be mapped afresh and fault in page by
+  // page, which on a virtual machine costs more than the work measured and
+  // grows faster than it; kept in the heap, the times show the work.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   Register();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
