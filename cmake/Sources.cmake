@@ -7,7 +7,8 @@
 #                    plug-in DLLs. Windows builds only.
 # The programs' entries (src/editions/*ProgramWin32.cpp) belong to neither:
 # each program lists its own.
-file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+get_filename_component(_src_dir ${CMAKE_CURRENT_LIST_DIR}/../src ABSOLUTE)
+file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${_src_dir}/*.cpp)
 set(SORVANDEL_CORE_SOURCES "")
 set(SORVANDEL_SHELL_SOURCES "")
 foreach(_f IN LISTS _all)

@@ -2,12 +2,40 @@
 
 #include "editions/UrlEncoder.h"
 #include "ghost/PlayLink.h"
+#include "model/MessageItem.h"
 #include "platform/Mbcs.h"
 #include "surface/SurfaceCache.h"
 
 namespace sorvandel {
 
 namespace {
+
+// A field that ends on a whole character and holds no line break stands in
+// the link as it is: the replacements of the play link's steps then find
+// only the line ends between the fields. Any other field takes the steps.
+bool PlainField(std::string_view field) {
+  if (field.find('\r') != std::string_view::npos || field.find('\n') != std::string_view::npos) return false;
+  if (field.empty() || !IsLeadByte(field.back())) return true;
+  std::size_t i = 0;
+  while (i < field.size()) i += IsLeadByte(field[i]) ? 2 : 1;
+  return i == field.size();
+}
+
+std::string PlayUrl(const TMessageItem& record) {
+  const std::string_view channel = record.ParameterValue("Channel");
+  if (!PlainField(record.IfGhost) || !PlainField(channel) || !PlainField(record.ScriptText))
+    return PlainPlayUrl(record);
+  std::string url;
+  url.reserve(32 + record.IfGhost.size() + channel.size() + record.ScriptText.size());
+  url += kPlayUrlPrefix;
+  url += record.IfGhost;
+  url += ',';
+  url += channel;
+  url += ',';
+  url += record.ScriptText;
+  url += ',';
+  return url;
+}
 
 class TInternetExplorerEdition : public TEdition {
  public:
@@ -17,7 +45,7 @@ class TInternetExplorerEdition : public TEdition {
                               const std::string& ghost) const override {
     return PlainSurfaceImageTag(cache_dir, surface, ghost);
   }
-  std::string BuildPlayUrl(const TMessageItem& record) const override { return PlainPlayUrl(record); }
+  std::string BuildPlayUrl(const TMessageItem& record) const override { return PlayUrl(record); }
 };
 
 class TMozillaEdition : public TEdition {
@@ -42,9 +70,7 @@ class TMozillaEdition : public TEdition {
     return "<img src=\"" + source + "\" alt=\"" + SurfaceAltText(ghost, surface) + "\">";
   }
 
-  std::string BuildPlayUrl(const TMessageItem& record) const override {
-    return UrlEncode(PlainPlayUrl(record));
-  }
+  std::string BuildPlayUrl(const TMessageItem& record) const override { return UrlEncode(PlayUrl(record)); }
 };
 
 }  // namespace

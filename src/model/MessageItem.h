@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Classes.h"
 #include "platform/DateTime.h"
@@ -23,6 +24,8 @@ class TMessageItem : public TComponent {
   // The value of the first header line whose key equals `key` exactly; empty
   // when no line does.
   std::string GetParameter(const std::string& key) const;
+  // The same value as a view into its header line, valid while the line is.
+  std::string_view ParameterValue(std::string_view key) const;
 };
 
 }  // namespace sorvandel

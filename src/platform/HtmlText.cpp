@@ -5,10 +5,21 @@ namespace sorvandel {
 std::string HtmlReferences(const std::string& text) {
   std::string out;
   out.reserve(text.size());
+  AppendHtmlReferences(out, text);
+  return out;
+}
+
+void AppendHtmlReferences(std::string& out, std::string_view text) {
+  // Most texts hold none of the four; memchr tells so fastest.
+  if (text.find('&') == text.npos && text.find('<') == text.npos && text.find('>') == text.npos &&
+      text.find('"') == text.npos) {
+    out.append(text);
+    return;
+  }
   // Bytes that stay are copied a run at a time.
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char* reference;
+    std::string_view reference;
     switch (text[i]) {
       case '&':
         reference = "&amp;";
@@ -25,12 +36,11 @@ std::string HtmlReferences(const std::string& text) {
       default:
         continue;
     }
-    out.append(text, run, i - run);
+    out.append(text.substr(run, i - run));
     out += reference;
     run = i + 1;
   }
-  out.append(text, run, std::string::npos);
-  return out;
+  out.append(text.substr(run));
 }
 
 }  // namespace sorvandel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace sorvandel {
 
@@ -9,5 +10,6 @@ namespace sorvandel {
 // "&gt;" and "&quot;". None of them is a Shift_JIS second byte, so a byte
 // scan replaces whole characters only.
 std::string HtmlReferences(const std::string& text);
+void AppendHtmlReferences(std::string& out, std::string_view text);
 
 }  // namespace sorvandel

@@ -1,5 +1,7 @@
 #include "platform/StringList.h"
 
+#include <atomic>
+
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 
@@ -56,6 +58,11 @@ std::string CrLfLines(std::string text) {
     start = i;
   }
   return out;
+}
+
+std::uint64_t TStringList::NewVersion() noexcept {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 void RaiseListIndexError(long long index) {

@@ -2,6 +2,7 @@
 // cut at CR LF, lone CR or lone LF, and joined back with CR LF.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,31 @@ class TStringList {
  public:
   TStringList() = default;
   TStringList(std::initializer_list<std::string> lines) : lines_(lines) {}
+  TStringList(const TStringList& other) : lines_(other.lines_) {}
+  TStringList(TStringList&& other) noexcept : lines_(std::move(other.lines_)) { other.Changed(); }
+  TStringList& operator=(const TStringList& other) {
+    lines_ = other.lines_;
+    Changed();
+    return *this;
+  }
+  TStringList& operator=(TStringList&& other) noexcept {
+    lines_ = std::move(other.lines_);
+    Changed();
+    other.Changed();
+    return *this;
+  }
 
   int Count() const { return static_cast<int>(lines_.size()); }
-  void Add(std::string line) { lines_.push_back(std::move(line)); }
-  void Clear() { lines_.clear(); }
+  void Add(std::string line) {
+    lines_.push_back(std::move(line));
+    Changed();
+  }
+  void Clear() {
+    lines_.clear();
+    Changed();
+  }
+  // Room for `count` lines, for a maker that knows how many it adds.
+  void Reserve(std::size_t count) { lines_.reserve(count); }
 
   // Raises EStringListError "リストのインデックスが範囲を超えています (%d)" for an
   // index outside 0 to Count - 1.
@@ -33,15 +55,31 @@ class TStringList {
   // Every line followed by CR LF.
   std::string Text() const;
   // Replaces the lines with those of `text` (see SplitLines).
-  void SetText(const std::string& text) { lines_ = SplitLines(text); }
+  void SetText(const std::string& text) {
+    lines_ = SplitLines(text);
+    Changed();
+  }
 
   const std::vector<std::string>& Lines() const { return lines_; }
-  std::vector<std::string>& Lines() { return lines_; }
+  // For changes in place; counts as a change of the list.
+  std::vector<std::string>& Lines() {
+    Changed();
+    return lines_;
+  }
+
+  // Different for every state the list has been in, in the whole program:
+  // a reader that keeps what it derived from the lines (the tokenizer's
+  // index of its patterns) knows by it whether they changed.
+  std::uint64_t Version() const { return version_; }
 
   bool operator==(const TStringList& other) const { return lines_ == other.lines_; }
 
  private:
+  static std::uint64_t NewVersion() noexcept;
+  void Changed() { version_ = NewVersion(); }
+
   std::vector<std::string> lines_;
+  std::uint64_t version_ = NewVersion();
 };
 
 // The list-index error with the index asked for.

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Classes.h"
@@ -33,15 +35,40 @@ class ESsParserError : public Exception {
 };
 
 // Consulted at every tag and meta before the pattern lists. `script` is the
-// rest of the script from the backslash or "%"; the handler sets `len` (the
-// bytes of the markup, counted from that first byte), `mark_type` and `extra`.
+// rest of the script from the backslash or "%" (a view, so that a parse
+// with a handler stays linear); the handler sets `len` (the bytes of the
+// markup, counted from that first byte), `mark_type` and `extra`.
 // `mark_type` keeps what the previous call of the same parse left in it.
-using TSsParseEvent = std::function<void(TObject* sender, const std::string& script, int& len,
+using TSsParseEvent = std::function<void(TObject* sender, std::string_view script, int& len,
                                          TSsMarkUpType& mark_type, std::string& extra)>;
+
+// The markups of one parse kept flat, for a reader that goes through them
+// once (the renderer): each markup's kind and the bytes its text takes in
+// one buffer that holds all their texts in order. No string per markup.
+struct TSsTokens {
+  struct Token {
+    TSsMarkUpType type;
+    std::size_t begin, end;  // in `text`
+    int extra;               // in `extras`, or -1: the handler left none
+  };
+  std::string text;
+  std::vector<Token> tokens;
+  std::vector<std::string> extras;
+
+  std::string_view Str(const Token& t) const {
+    return std::string_view(text).substr(t.begin, t.end - t.begin);
+  }
+};
+
+namespace ssparser_detail {
+struct Compiled;
+struct Memo;
+}  // namespace ssparser_detail
 
 class TSsParser : public TComponent {
  public:
-  explicit TSsParser(TComponent* owner = nullptr) : TComponent(owner) {}
+  explicit TSsParser(TComponent* owner = nullptr);
+  ~TSsParser() override;
   std::string ClassName() const override { return "TSsParser"; }
 
   // Tag lines begin with a backslash (an mtTag) or "!" (an mtInvalidTag, the
@@ -64,16 +91,26 @@ class TSsParser : public TComponent {
   // Raises ESsParserError for an index out of range.
   void SetExtra(int index, const std::string& extra);
 
+  // Parses `script` as InputString does, with the same patterns, settings
+  // and handler, into `out` instead of the parser's own markups (which it
+  // leaves alone). On a raise, `out` holds the markups made before it.
+  void Tokenize(std::string_view script, TSsTokens& out);
+
   // Bytes of `script` that the whole pattern line matches from `pos`
   // (anchored, prefix match), or 0. Reading at or past the end gives NUL.
   static int MatchPattern(const std::string& script, std::size_t pos, const std::string& pattern);
 
  private:
-  void Parse();
   bool InRange(int index) const { return index >= 0 && index < Count(); }
+  const ssparser_detail::Compiled& Patterns();
 
   std::string input_;
   std::vector<TSsMarkUp> markups_;
+  // Derived from the pattern lists and rebuilt when they change; the memo
+  // of the bracket and digit runs of the text being parsed.
+  std::unique_ptr<ssparser_detail::Compiled> compiled_;
+  std::unique_ptr<ssparser_detail::Memo> memo_;
+  TSsTokens scratch_;
 };
 
 }  // namespace sorvandel

@@ -8,15 +8,46 @@
 namespace sorvandel {
 
 std::string EscapeFileName(const std::string& text) {
-  static const char* const kReplacements[][2] = {
-      {"\\", "_yen_"},      {"/", "_slash_"},  {":", "_colon_"},  {"*", "_asterisk_"}, {"?", "_question_"},
-      {"\"", "_double-c_"}, {"<", "_litler_"}, {">", "_larger_"}, {"|", "_bar_"},
+  // The nine replacements in one pass: each replaces one single-byte
+  // character by ASCII text that none of the later ones replaces, so
+  // doing them all at once, whole character by whole character, gives what
+  // the nine passes in their order give.
+  auto replacement = [](char c) -> const char* {
+    switch (c) {
+      case '\\':
+        return "_yen_";
+      case '/':
+        return "_slash_";
+      case ':':
+        return "_colon_";
+      case '*':
+        return "_asterisk_";
+      case '?':
+        return "_question_";
+      case '"':
+        return "_double-c_";
+      case '<':
+        return "_litler_";
+      case '>':
+        return "_larger_";
+      case '|':
+        return "_bar_";
+      default:
+        return nullptr;
+    }
   };
-  // Most names hold none of the nine bytes, and this runs for every
-  // surface of every message: such a name needs none of the passes.
-  if (text.find_first_of("\\/:*?\"<>|") == std::string::npos) return text;
-  std::string out = text;
-  for (const auto& r : kReplacements) out = ReplaceAllChars(out, r[0], r[1]);
+  std::string out;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    const char* to = replacement(text[i]);
+    if (to == nullptr) continue;
+    if (run == 0 && out.empty()) out.reserve(text.size() + 16);
+    out.append(text, run, i - run);
+    out += to;
+    run = i + 1;
+  }
+  if (run == 0) return text;  // most names hold none of the nine
+  out.append(text, run, std::string::npos);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The log parser and pager: a log text becomes message records and the
 // numbered page files beside the program.
-#include <utility>
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -8,6 +9,7 @@
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
 #include "viewer/MainFormUnit.h"
+#include "viewer/PageTemplate.h"
 
 namespace sorvandel {
 
@@ -16,19 +18,54 @@ namespace {
 const char kSuccessLine[] = "Result: OK";
 const std::size_t kMessageFields = 8;
 
-std::vector<std::string> SplitFields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
+// The lines of a text as SplitLines cuts them (CR LF, CR or LF; a break at
+// the very end opens no further line; a NUL ends the text), read one at a
+// time as views: the log is not copied line by line.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text.substr(0, text.find('\0'))) {
+    next_cr_ = Find('\r');
+    next_lf_ = Find('\n');
+  }
+  bool Next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    // The next CR and the next LF are looked for apart, each only once it
+    // is passed, so that a text of one kind of line end is not searched to
+    // its end for the other at every line.
+    if (next_cr_ < pos_) next_cr_ = Find('\r');
+    if (next_lf_ < pos_) next_lf_ = Find('\n');
+    const std::size_t end = std::min(next_cr_, next_lf_);
+    line = text_.substr(pos_, end - pos_);
+    pos_ = end;
+    if (pos_ < text_.size())
+      pos_ += (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
+    return true;
+  }
+
+ private:
+  std::size_t Find(char c) const {
+    const std::size_t at = text_.find(c, pos_);
+    return at == std::string_view::npos ? text_.size() : at;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t next_cr_ = 0, next_lf_ = 0;
+};
+
+// At most eight fields: the eighth ends at the next TAB, the rest is ignored.
+std::size_t SplitFields(std::string_view line, std::string_view (&fields)[kMessageFields]) {
+  std::size_t count = 0, start = 0;
   for (;;) {
-    std::size_t tab = line.find('\t', start);
-    fields.emplace_back(line, start, tab == std::string::npos ? std::string::npos : tab - start);
-    if (tab == std::string::npos || fields.size() == kMessageFields) break;
+    const std::size_t tab = line.find('\t', start);
+    fields[count++] =
+        line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+    if (tab == std::string_view::npos || count == kMessageFields) return count;
     start = tab + 1;
   }
-  return fields;
 }
 
-bool ReadNumber(const std::string& digits, int& value) {
+bool ReadNumber(std::string_view digits, int& value) {
   value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return false;
@@ -38,65 +75,75 @@ bool ReadNumber(const std::string& digits, int& value) {
 }
 
 // Fourteen digits "yyyymmddhhnnss", local time.
-TDateTime ReadPostTime(const std::string& field) {
+TDateTime ReadPostTime(std::string_view field) {
   if (field.size() < 14) throw ERangeError("Range check error");
-  std::string y = field.substr(0, 4), mo = field.substr(4, 2), d = field.substr(6, 2);
-  std::string h = field.substr(8, 2), mi = field.substr(10, 2), s = field.substr(12, 2);
+  const std::string_view y = field.substr(0, 4), mo = field.substr(4, 2), d = field.substr(6, 2);
+  const std::string_view h = field.substr(8, 2), mi = field.substr(10, 2), s = field.substr(12, 2);
   int year, month, day, hour, minute, second;
   TDateTime value;
   if (!ReadNumber(y, year) || !ReadNumber(mo, month) || !ReadNumber(d, day) || !ReadNumber(h, hour) ||
       !ReadNumber(mi, minute) || !ReadNumber(s, second) ||
       !TryEncodeDateTime(year, month, day, hour, minute, second, value)) {
-    throw EConvertError("'" + y + "/" + mo + "/" + d + " " + h + ":" + mi + ":" + s +
-                        "' is not a valid date and time");
+    std::string text;
+    text.append(y).append("/").append(mo).append("/").append(d).append(" ");
+    text.append(h).append(":").append(mi).append(":").append(s);
+    throw EConvertError("'" + text + "' is not a valid date and time");
   }
   return value;
 }
+
+std::string HeaderLine(const char* key, std::string_view value) { return std::string(key).append(value); }
 
 }  // namespace
 
 TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
   TLogLoadSummary summary;
   surface_file_exists_.clear();  // files may have come or gone between loads
-  const std::vector<std::string> lines = SplitLines(log_text);
-  if (lines.empty() || lines[0] != kSuccessLine) return summary;
+  image_tags_.clear();
+  LineReader lines(log_text);
+  std::string_view line;
+  if (!lines.Next(line) || line != kSuccessLine) return summary;
+  lines.Next(line);  // lines 2 and 3 are not read
+  lines.Next(line);
 
   // Every line is read before any page is written, so a bad line leaves
   // the pages of the previous load as they were.
   std::vector<TMessageItem*> records;
-  records.reserve(lines.size() > 3 ? lines.size() - 3 : 0);
-  for (std::size_t n = 3; n < lines.size(); ++n) {
+  std::string_view fields[kMessageFields];
+  while (lines.Next(line)) {
     auto* record = new TMessageItem(this);
-    const std::vector<std::string> fields = SplitFields(lines[n]);
+    const std::size_t count = SplitFields(line, fields);
     record->DateTime = ReadPostTime(fields[0]);
-    if (fields.size() < kMessageFields) RaiseListIndexError(static_cast<long long>(fields.size()));
-    record->Params.Add("MID:" + fields[1]);
-    record->Params.Add("Channel:" + fields[2]);
-    record->Params.Add("Connection:" + fields[4]);
-    record->Params.Add("Vote:" + fields[5]);
-    record->Params.Add("Agree:" + fields[6]);
+    if (count < kMessageFields) RaiseListIndexError(static_cast<long long>(count));
+    record->Params.Reserve(5);
+    record->Params.Add(HeaderLine("MID:", fields[1]));
+    record->Params.Add(HeaderLine("Channel:", fields[2]));
+    record->Params.Add(HeaderLine("Connection:", fields[4]));
+    record->Params.Add(HeaderLine("Vote:", fields[5]));
+    record->Params.Add(HeaderLine("Agree:", fields[6]));
     record->IfGhost = fields[3];
     record->ScriptText = fields[7];
     records.push_back(record);
   }
 
   const std::string base_path = PageBasePath();
-  const int page_size = FPageCount;
-  const int last_page = static_cast<int>(records.size() / static_cast<std::size_t>(page_size));
-  std::vector<TMessageItem*> page_records;
+  const std::size_t page_size = static_cast<std::size_t>(FPageCount);
+  const int last_page = static_cast<int>(records.size() / page_size);
+  // Made once: the blocks of all pages differ only around their own number.
+  const TPageNavigation navigation(PathToUrl(base_path), last_page);
+  // One buffer for every page: it grows to a page's size once.
+  std::string html;
   int page = 0;
-  auto write_page = [&] {
-    WriteFileBytes(base_path + IntToStr(page) + ".html",
-                   // Every line of a page ends in CR LF, whatever break the text held.
-                   CrLfLines(BuildPageHtml(page_records, page, base_path, last_page)));
+  for (std::size_t first = 0;; first += page_size) {
+    const std::size_t count = std::min(page_size, records.size() - first);
+    html.clear();
+    const bool breaks = AppendPageHtml(html, records.data() + first, count, page, navigation);
+    // Every line of a page ends in CR LF, whatever break a text held.
+    WriteFileBytes(base_path + IntToStr(page) + ".html", breaks ? CrLfLines(html) : html);
     ++page;
-    page_records.clear();
-  };
-  for (TMessageItem* record : records) {
-    page_records.push_back(record);
-    if (page_records.size() == static_cast<std::size_t>(page_size)) write_page();
+    // The last page is written also when it holds no message.
+    if (count < page_size) break;
   }
-  write_page();  // the last page, also when it holds no message
 
   if (View != nullptr) View->Navigate(base_path + "0.html");
   summary.Loaded = true;

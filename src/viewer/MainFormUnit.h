@@ -30,6 +30,7 @@ struct THttpDownload;
 class IHttpWorkers;
 class ILogDownFormFactory;
 class ISettingForm;
+class TPageNavigation;
 
 // The application title: captions the window and the message boxes and
 // names the settings file.
@@ -142,10 +143,16 @@ class TMainForm : public TComponent {
   std::string BuildPageHtml(const std::vector<TMessageItem*>& records, int page, const std::string& base_path,
                             int last_page);
   std::string BuildPageNavigation(int page, int last_page, const std::string& base_path) const;
+  // BuildPageHtml's text appended to `html`; true when a text in it brought
+  // a line break or NUL of its own, which the pager must make CR LF lines.
+  bool AppendPageHtml(std::string& html, TMessageItem* const* records, std::size_t count, int page,
+                      const TPageNavigation& navigation);
   std::string PathToUrl(const std::string& path) const;
 
   // --- The renderer.
   std::string ScriptToHtml(const TMessageItem& record);
+  // ScriptToHtml's text appended to `out` (the page being made).
+  void AppendScriptHtml(std::string& out, const TMessageItem& record);
   static std::int32_t SurfaceNumber(const std::string& tag);
   static bool IsSurfaceTag(const std::string& text);
 
@@ -225,6 +232,19 @@ class TMainForm : public TComponent {
   void ShowHandlerError(const std::exception& error);
   void SendVoteLink(const std::string& url, const std::string& prefix, const std::string& vote_type,
                     const std::string& status);
+
+  // The renderer's buffers, kept from one message to the next so that a
+  // load allocates them once.
+  struct RenderScratch {
+    TSsTokens script, parsed, segment;
+    std::string joined, segment_text, body, rows, file_prefix, file, key;
+  };
+  RenderScratch render_;
+  std::string page_header_;
+  // Image tags made during this load, by ghost and surface number.
+  std::unordered_map<std::string, std::string> image_tags_;
+  std::string image_tags_dir_;
+  const std::string& CachedSurfaceImageTag(int surface, const std::string& ghost);
 };
 
 // The one main window; the program entry sets it before FormCreate runs.

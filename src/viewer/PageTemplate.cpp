@@ -1,5 +1,7 @@
 // The page files' HTML: head, page navigation, one block per message with
 // its header and the vote, agree and play links, and the rendered body.
+#include "viewer/PageTemplate.h"
+
 #include "editions/Edition.h"
 #include "platform/HtmlText.h"
 #include "platform/Mbcs.h"
@@ -11,45 +13,75 @@ namespace sorvandel {
 namespace {
 
 const char kCrLf[] = "\r\n";
-// Bytes of a typical message block, for reserving a page.
-const std::size_t kMessageEstimate = 2048;
 
-void AddLine(std::string& page, const std::string& line) {
+void AddLine(std::string& page, std::string_view line) {
   page += line;
   page += kCrLf;
 }
 
-void AddLink(std::string& block, const std::string& link_path, int page, const std::string& label) {
-  AddLine(block, "<a href=\"file:///" + link_path + IntToStr(page) + ".html\">");
-  AddLine(block, label);
+void AddLinkLine(std::string& block, const std::string& link_path, int page) {
+  block += "<a href=\"file:///";
+  block += link_path;
+  block += IntToStr(page);
+  block += ".html\">\r\n";
+}
+
+bool HasLineBreakOrNul(std::string_view text) {
+  return text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos;
 }
 
 }  // namespace
 
+TPageNavigation::TPageNavigation(std::string link_path, int last_page)
+    : link_path_(std::move(link_path)), last_page_(last_page) {
+  // Every page's link with its label, one after the other; a page's block
+  // is then all of them with its own number in place of its link.
+  starts_.reserve(static_cast<std::size_t>(last_page) + 2);
+  for (int k = 0; k <= last_page; ++k) {
+    starts_.push_back(links_.size());
+    AddLinkLine(links_, link_path_, k);
+    links_ += IntToStr(k + 1);
+    links_ += "</a>\r\n";
+  }
+  starts_.push_back(links_.size());
+}
+
+void TPageNavigation::Append(std::string& out, int page) const {
+  const auto p = static_cast<std::size_t>(page);
+  if (page != 0) {
+    AddLinkLine(out, link_path_, page - 1);
+    AddLine(out, "&lsaquo;&lsaquo;</a>");
+  }
+  out.append(links_, 0, starts_[p]);
+  AddLine(out, IntToStr(page + 1));
+  out.append(links_, starts_[p + 1], std::string::npos);
+  if (page != last_page_) {
+    AddLinkLine(out, link_path_, page + 1);
+    AddLine(out, "&rsaquo;&rsaquo;</a>");
+  }
+}
+
 std::string TMainForm::PathToUrl(const std::string& path) const { return Edition.PathToUrl(path); }
 
 std::string TMainForm::BuildPageNavigation(int page, int last_page, const std::string& base_path) const {
-  const std::string link_path = PathToUrl(base_path);
   std::string block;
-  if (page != 0) AddLink(block, link_path, page - 1, "&lsaquo;&lsaquo;</a>");
-  for (int k = 0; k <= last_page; ++k) {
-    if (k == page)
-      AddLine(block, IntToStr(k + 1));
-    else
-      AddLink(block, link_path, k, IntToStr(k + 1) + "</a>");
-  }
-  if (page != last_page) AddLink(block, link_path, page + 1, "&rsaquo;&rsaquo;</a>");
+  TPageNavigation(PathToUrl(base_path), last_page).Append(block, page);
   return block;
 }
 
 std::string TMainForm::BuildPageHtml(const std::vector<TMessageItem*>& records, int page,
                                      const std::string& base_path, int last_page) {
-  // The block is the same at the top and at the bottom of the page.
-  const std::string navigation = BuildPageNavigation(page, last_page, base_path);
-  // Reserved at about the page's size: growing a page of a few hundred
-  // kilobytes by doubling costs more copying than making it.
   std::string html;
-  html.reserve(2 * navigation.size() + 1024 + records.size() * kMessageEstimate);
+  AppendPageHtml(html, records.data(), records.size(), page,
+                 TPageNavigation(PathToUrl(base_path), last_page));
+  return html;
+}
+
+bool TMainForm::AppendPageHtml(std::string& html, TMessageItem* const* records, std::size_t count, int page,
+                               const TPageNavigation& navigation) {
+  // Whether a text from the log or the settings brought a line break (or a
+  // NUL) that the pager must turn into the page's CR LF lines.
+  bool breaks = HasLineBreakOrNul(FHtmlFont) || HasLineBreakOrNul(navigation.LinkPath());
   AddLine(html,
           "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><html lang=\"ja-JP\"><head><meta "
           "http-equiv=\"content-type\" content=\"text/html; charset=Shift_JIS\"><title>Velmoria</title>");
@@ -57,42 +89,60 @@ std::string TMainForm::BuildPageHtml(const std::vector<TMessageItem*>& records, 
           ReplaceAllChars("<META http-equiv=\"Content-Style-Type\" content=\"text/css\"><style "
                           "type=\"text/css\"><!-- body{ font-family: \"HTMLFont\";} --></style></head><body>",
                           "HTMLFont", FHtmlFont));
-  AddLine(html, navigation);
+  navigation.Append(html, page);
+  html += kCrLf;
 
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  std::string& header = page_header_;
+  for (std::size_t i = 0; i < count; ++i) {
     const TMessageItem& record = *records[i];
     const std::int64_t number =
         static_cast<std::int64_t>(FPageCount) * page + static_cast<std::int64_t>(i) + 1;
     // The header stands above and below the body; its parts have no side
     // effects, so it is made once.
-    const std::string header = [&] {
-      std::string h;
-      AddLine(h, DateTimeToStr(record.DateTime, FormatSettings) + "/");
-      AddLine(h, "ゴースト:" + HtmlReferences(record.IfGhost) + "/");
-      AddLine(h, "チャンネル:" + HtmlReferences(record.GetParameter("Channel")));
-      AddLine(h, "<br>接続数:" + HtmlReferences(record.GetParameter("Connection")) + "/");
-      AddLine(h, "投票数:" + HtmlReferences(record.GetParameter("Vote")) + "/");
-      AddLine(h, "同意数:" + HtmlReferences(record.GetParameter("Agree")) + "<br>");
-      AddLine(h, "<a href=\"http://vote." + HtmlReferences(record.GetParameter("MID")) + "\">投票</a>/");
-      AddLine(h, "<a href=\"http://agree." + HtmlReferences(record.GetParameter("MID")) + "\">同意</a>/");
-      AddLine(h, "<a href=\"" + HtmlReferences(BuildPlayUrl(record)) + "\">再生</a>");
-      return h;
-    }();
-    AddLine(html, "<hr><div align=\"left\">");
-    AddLine(html, "No." + IntToStr(number) + "<br>");
+    const std::string date = DateTimeToStr(record.DateTime, FormatSettings);
+    const std::string play = BuildPlayUrl(record);
+    const std::string_view mid = record.ParameterValue("MID"), channel = record.ParameterValue("Channel"),
+                           connection = record.ParameterValue("Connection"),
+                           vote = record.ParameterValue("Vote"), agree = record.ParameterValue("Agree");
+    // The play link holds the ghost name, the channel and the script.
+    breaks = breaks || HasLineBreakOrNul(date) || HasLineBreakOrNul(play) || HasLineBreakOrNul(mid) ||
+             HasLineBreakOrNul(connection) || HasLineBreakOrNul(vote) || HasLineBreakOrNul(agree) ||
+             HasLineBreakOrNul(record.IfGhost) || HasLineBreakOrNul(channel);
+    header.clear();
+    header += date;
+    header += "/\r\nゴースト:";
+    AppendHtmlReferences(header, record.IfGhost);
+    header += "/\r\nチャンネル:";
+    AppendHtmlReferences(header, channel);
+    header += "\r\n<br>接続数:";
+    AppendHtmlReferences(header, connection);
+    header += "/\r\n投票数:";
+    AppendHtmlReferences(header, vote);
+    header += "/\r\n同意数:";
+    AppendHtmlReferences(header, agree);
+    header += "<br>\r\n<a href=\"http://vote.";
+    AppendHtmlReferences(header, mid);
+    header += "\">投票</a>/\r\n<a href=\"http://agree.";
+    AppendHtmlReferences(header, mid);
+    header += "\">同意</a>/\r\n<a href=\"";
+    AppendHtmlReferences(header, play);
+    header += "\">再生</a>\r\n";
+
+    html += "<hr><div align=\"left\">\r\nNo.";
+    html += IntToStr(number);
+    html += "<br>\r\n";
     html += header;
-    AddLine(html, "</div>");
-    AddLine(html, "<div>");
-    AddLine(html, ScriptToHtml(record));
-    AddLine(html, "</div>");
-    AddLine(html, "<div>");
+    html += "</div>\r\n<div>\r\n";
+    AppendScriptHtml(html, record);
+    html += "\r\n</div>\r\n<div>\r\n";
     html += header;
-    AddLine(html, "</div>");
+    html += "</div>\r\n";
   }
 
-  AddLine(html, navigation);
+  navigation.Append(html, page);
+  html += kCrLf;
   AddLine(html, "</body></html>");
-  return html;
+  return breaks;
 }
 
 }  // namespace sorvandel

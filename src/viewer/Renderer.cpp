@@ -1,5 +1,17 @@
 // The script-to-HTML renderer: one balloon table per speech segment, with
 // the speaking character's surface picture beside it.
+//
+// It parses twice, not three times: the script, then the outputs joined.
+// A segment's own parse equals its slice of the joined parse when no parse
+// handler is set. A segment ends where the joined parse found a tag, so no
+// markup of the joined parse crosses its end; at that end the joined text
+// has the tag's backslash and the segment the end of the script, and every
+// pattern element fails at the end of the script just as it fails at a
+// backslash, except "%c", which stops there. A line that "%c" ends matched
+// in the joined parse too, and longer, which would have swallowed the
+// backslash. So every search inside the segment tries the same lines with
+// the same results. (A handler sees the rest of the text, which differs:
+// with one, each segment is parsed on its own.)
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -14,6 +26,9 @@ namespace sorvandel {
 
 namespace {
 
+const std::string_view kBreak = "<br>";
+const std::string_view kFullWidthCell = "<td width=\"100%\">";
+
 struct RenderState {
   std::int32_t main_surface = 0;
   std::int32_t partner_surface = 10;
@@ -21,25 +36,52 @@ struct RenderState {
   bool synchronized = false;
 };
 
-std::string TagOutput(const std::string& tag) {
-  if (tag == "\\0" || tag == "\\1" || tag == "\\h" || tag == "\\u") return tag;
-  if (TMainForm::IsSurfaceTag(tag)) return tag;
-  if (tag == "\\n" || tag == "\\n[half]") return "<br>";
-  if (tag == "\\_s") return tag;
-  if (tag.compare(0, 4, "\\URL") == 0) return UrlTagToLinks(tag);
-  if (tag == "\\c") return tag;
-  return std::string();  // every other tag vanishes
+bool IsSurfaceTag(std::string_view text) {
+  if (text.empty()) return false;
+  const std::size_t second = (IsLeadByte(text[0]) && text.size() > 1) ? 2 : 1;
+  return second < text.size() && text[second] == 's';
 }
 
-void ChangeState(const std::string& tag, RenderState& state) {
+// "\s[n]" and "\sn" with a plain ASCII number need none of the
+// replacements: removing "\s[" and "]", or "\s", leaves the number as it
+// stands. Anything else takes the replacements as written.
+std::int32_t SurfaceNumberOf(std::string_view tag) {
+  auto plain = [](std::string_view number) {
+    for (char c : number) {
+      if (static_cast<unsigned char>(c) >= 0x80 || c == '[' || c == ']' || c == '\\') return false;
+    }
+    return true;
+  };
+  if (tag.size() > 4 && tag.substr(0, 3) == "\\s[" && tag.back() == ']') {
+    std::string_view number = tag.substr(3, tag.size() - 4);
+    if (plain(number)) return StrToInt(std::string(number));
+  } else if (tag.size() > 2 && tag.substr(0, 2) == "\\s" && plain(tag.substr(2))) {
+    return StrToInt(std::string(tag.substr(2)));
+  }
+  return TMainForm::SurfaceNumber(std::string(tag));
+}
+
+void AppendTagOutput(std::string& out, std::string_view tag) {
+  if (tag == "\\0" || tag == "\\1" || tag == "\\h" || tag == "\\u" || IsSurfaceTag(tag) || tag == "\\_s" ||
+      tag == "\\c") {
+    out += tag;
+  } else if (tag == "\\n" || tag == "\\n[half]") {
+    out += kBreak;
+  } else if (tag.substr(0, 4) == "\\URL") {
+    out += UrlTagToLinks(std::string(tag));
+  }
+  // every other tag vanishes
+}
+
+void ChangeState(std::string_view tag, RenderState& state) {
   if (tag == "\\0" || tag == "\\h") {
     state.scope = 0;
   } else if (tag == "\\1" || tag == "\\u") {
     state.scope = 1;
   } else if (tag == "\\_s") {
     state.synchronized = !state.synchronized;
-  } else if (TMainForm::IsSurfaceTag(tag)) {
-    std::int32_t n = TMainForm::SurfaceNumber(tag);
+  } else if (IsSurfaceTag(tag)) {
+    std::int32_t n = SurfaceNumberOf(tag);
     if (state.synchronized) {
       state.main_surface = state.partner_surface = n;
     } else if (state.scope == 0) {
@@ -48,6 +90,48 @@ void ChangeState(const std::string& tag, RenderState& state) {
       state.partner_surface = n;
     }
   }
+}
+
+// The body holds nothing but line breaks: removing every "<br>" (scanning
+// whole characters from the start) leaves nothing exactly then.
+bool OnlyBreaks(std::string_view body) {
+  if (body.size() % kBreak.size() != 0) return false;
+  for (std::size_t i = 0; i < body.size(); i += kBreak.size()) {
+    if (body.substr(i, kBreak.size()) != kBreak) return false;
+  }
+  return true;
+}
+
+bool HasLineBreakOrNul(std::string_view text) {
+  return text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos;
+}
+
+// What StripLeadingBreaks and then CollapseBreaks make of a body, appended:
+// breaks right after a full-width cell's start tag go, and every other run
+// of breaks becomes one. `after_full_width_cell`: the body follows such a
+// start tag in its row.
+void AppendCleanBody(std::string& out, std::string_view body, bool after_full_width_cell) {
+  auto skip_breaks = [&](std::size_t i) {
+    while (body.substr(i, kBreak.size()) == kBreak) i += kBreak.size();
+    return i;
+  };
+  std::size_t i = after_full_width_cell ? skip_breaks(0) : 0;
+  while (i < body.size()) {
+    const std::size_t at = body.find('<', i);
+    if (at == body.npos) break;
+    out.append(body.substr(i, at - i));
+    if (body.substr(at, kFullWidthCell.size()) == kFullWidthCell) {
+      out += kFullWidthCell;
+      i = skip_breaks(at + kFullWidthCell.size());
+    } else if (body.substr(at, kBreak.size()) == kBreak) {
+      out += kBreak;
+      i = skip_breaks(at + kBreak.size());
+    } else {
+      out += '<';
+      i = at + 1;
+    }
+  }
+  if (i < body.size()) out.append(body.substr(i));
 }
 
 }  // namespace
@@ -60,11 +144,7 @@ bool TMainForm::SurfaceFileExists(const std::string& file) {
   return exists;
 }
 
-bool TMainForm::IsSurfaceTag(const std::string& text) {
-  if (text.empty()) return false;
-  std::size_t second = CharLength(text, 0);
-  return second < text.size() && text[second] == 's';
-}
+bool TMainForm::IsSurfaceTag(const std::string& text) { return sorvandel::IsSurfaceTag(text); }
 
 std::int32_t TMainForm::SurfaceNumber(const std::string& tag) {
   std::string number = ContainsChars(tag, "[") ? ReplaceAllChars(ReplaceAllChars(tag, "\\s[", ""), "]", "")
@@ -72,93 +152,168 @@ std::int32_t TMainForm::SurfaceNumber(const std::string& tag) {
   return StrToInt(number);
 }
 
+const std::string& TMainForm::CachedSurfaceImageTag(int surface, const std::string& ghost) {
+  // The tag depends on the cache directory, the ghost and the number; a
+  // log names a few ghosts and surfaces again and again. Bounded, since a
+  // log may name ever new ones.
+  if (image_tags_dir_ != FSurfaceCacheDir || image_tags_.size() > 4096) {
+    image_tags_.clear();
+    image_tags_dir_ = FSurfaceCacheDir;
+  }
+  render_.key.assign(ghost);
+  render_.key += '\0';
+  render_.key += IntToStr(surface);
+  auto found = image_tags_.find(render_.key);
+  if (found != image_tags_.end()) return found->second;
+  return image_tags_.emplace(render_.key, SurfaceImageTag(surface, ghost)).first->second;
+}
+
 std::string TMainForm::ScriptToHtml(const TMessageItem& record) {
+  std::string html;
+  AppendScriptHtml(html, record);
+  return html;
+}
+
+void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   const std::string& ghost = record.IfGhost;
-  RenderState state;
-  TSsParser& parser = SsParser;
-  parser.InputString(record.ScriptText);
+  RenderScratch& w = render_;
+  SsParser.Tokenize(record.ScriptText, w.script);
 
   // Every surface the script names must be in the cache before the page
   // refers to it.
-  for (int i = 0; i < parser.Count(); ++i) {
-    if (parser.MarkUpType(i) != mtTag) continue;
-    std::string tag = parser.Str(i);
-    if (!IsSurfaceTag(tag)) continue;
-    std::int32_t n = SurfaceNumber(tag);
-    std::string file = SurfaceCacheFileName(FSurfaceCacheDir, ghost, n);
-    if (!SurfaceFileExists(file) && ExtractSurfaceImage(ghost, n)) surface_file_exists_[file] = true;
-  }
-
-  for (int i = 0; i < parser.Count(); ++i) {
-    const std::string tag = parser.Str(i);
-    parser.SetExtra(i, parser.MarkUpType(i) == mtTag ? TagOutput(tag) : EscapeHtmlText(tag));
+  bool named = false;
+  for (const auto& t : w.script.tokens) {
+    if (t.type != mtTag) continue;
+    const std::string_view tag = w.script.Str(t);
+    if (!sorvandel::IsSurfaceTag(tag)) continue;
+    const std::int32_t n = SurfaceNumberOf(tag);
+    if (!named) {  // the cache file name but for the number, once a message
+      w.file_prefix = SurfaceCacheFileName(FSurfaceCacheDir, ghost, 0);
+      w.file_prefix.resize(w.file_prefix.size() - 5);  // "0.bmp"
+      named = true;
+    }
+    w.file.assign(w.file_prefix);
+    w.file += IntToStr(n);
+    w.file += ".bmp";
+    if (!SurfaceFileExists(w.file) && ExtractSurfaceImage(ghost, n)) surface_file_exists_[w.file] = true;
   }
 
   // The outputs are read again as one script, so that text on both sides of
   // a vanished tag meets and the kept tags cut the segments.
-  std::string joined;
-  for (int i = 0; i < parser.Count(); ++i) joined += parser.Extra(i);
-  parser.InputString(ReplaceAllChars(joined, "\r\n", ""));
-
-  std::vector<std::string> segments;
-  std::string current;
-  for (int i = 0; i < parser.Count(); ++i) {
-    if (parser.MarkUpType(i) == mtTag) {
-      segments.push_back(std::move(current));
-      current = parser.Str(i);
-    } else {
-      current += parser.Str(i);
-    }
+  w.joined.clear();
+  for (const auto& t : w.script.tokens) {
+    if (t.type == mtTag)
+      AppendTagOutput(w.joined, w.script.Str(t));
+    else
+      AppendEscapedHtmlText(w.joined, w.script.Str(t));
   }
-  segments.push_back(std::move(current));
+  if (w.joined.find('\r') != std::string::npos) w.joined = ReplaceAllChars(w.joined, "\r\n", "");
+  SsParser.Tokenize(w.joined, w.parsed);
 
+  // A line break left in a body, or one (or a NUL) that a picture's path or
+  // name brings, takes the clean-ups as written over the whole rows; the
+  // common case cleans each body as its row is made, straight into `out`.
+  const bool plain = !HasLineBreakOrNul(w.joined) && !HasLineBreakOrNul(ghost) &&
+                     !HasLineBreakOrNul(FSurfaceCacheDir) && FSurfaceCacheDir.find('<') == std::string::npos;
+  std::string& rows = plain ? out : w.rows;
+  if (!plain) rows.clear();
+  const bool handler = static_cast<bool>(SsParser.OnParse);
   const bool emulation = EmulationMenuChecked;
-  std::string rows;
-  for (const auto& segment : segments) {
-    parser.InputString(segment);
-    std::string body;
-    for (int i = 0; i < parser.Count(); ++i) {
-      if (parser.MarkUpType(i) != mtTag) body += parser.Str(i);
-    }
-    body = ReplaceAllChars(body, "\\\\", "\\");
-    if (parser.Count() > 0 && parser.MarkUpType(0) == mtTag) ChangeState(parser.Str(0), state);
-    if (ReplaceAllChars(body, "<br>", "").empty()) continue;
+  RenderState state;
 
-    // Only the pictures a balloon shows are asked for.
-    auto a = [&] { return SurfaceImageTag(state.main_surface, ghost); };
-    auto k = [&] { return SurfaceImageTag(state.partner_surface, ghost); };
-    if (state.synchronized) {
-      if (emulation) {
-        rows +=
-            "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
-            "bgcolor=\"#7FFFD4\"><td>" +
-            k() + "</td><td>" + body + "</td><td>" + a() + "</td></tr></table></div>";
-      } else {
-        rows +=
-            "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
-            "bgcolor=\"#7FFFD4\"><td>" +
-            a() + k() + "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
-      }
-    } else if (state.scope == 0) {
-      if (emulation) {
-        rows +=
-            "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
-            "width=\"100%\">" +
-            body + "</td><td>" + a() + "</td></tr></table></div>";
-      } else {
-        rows += "<div align=\"left\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td>" + a() +
-                "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
-      }
-    } else {
-      rows += "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td>" + k() +
-              "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
+  // Segments: the first holds what precedes the first tag; every tag starts
+  // another.
+  const auto& joined_tokens = w.parsed.tokens;
+  const std::size_t count = joined_tokens.size();
+  for (std::size_t first = 0, segment = 0;; ++segment) {
+    std::size_t end = segment == 0 ? first : first + 1;
+    while (end < count && joined_tokens[end].type != mtTag) ++end;
+
+    const TSsTokens* seg = &w.parsed;
+    std::size_t seg_first = first, seg_end = end;
+    if (handler) {
+      const std::size_t from = first < end ? joined_tokens[first].begin : 0;
+      const std::size_t to = first < end ? joined_tokens[end - 1].end : 0;
+      w.segment_text.assign(w.parsed.text, from, to - from);
+      SsParser.Tokenize(w.segment_text, w.segment);
+      seg = &w.segment;
+      seg_first = 0;
+      seg_end = w.segment.tokens.size();
     }
-    rows += "\r\n";
+
+    w.body.clear();
+    for (std::size_t i = seg_first; i < seg_end; ++i) {
+      const auto& t = seg->tokens[i];
+      if (t.type != mtTag) w.body += seg->Str(t);
+    }
+    if (w.body.find("\\\\") != std::string::npos) w.body = ReplaceAllChars(w.body, "\\\\", "\\");
+    if (seg_first < seg_end && seg->tokens[seg_first].type == mtTag)
+      ChangeState(seg->Str(seg->tokens[seg_first]), state);
+
+    if (!OnlyBreaks(w.body)) {
+      // Only the pictures a balloon shows are asked for.
+      auto a = [&]() -> const std::string& { return CachedSurfaceImageTag(state.main_surface, ghost); };
+      auto k = [&]() -> const std::string& { return CachedSurfaceImageTag(state.partner_surface, ghost); };
+      auto body = [&](bool after_full_width_cell) {
+        if (plain)
+          AppendCleanBody(rows, w.body, after_full_width_cell);
+        else
+          rows += w.body;
+      };
+      if (state.synchronized) {
+        if (emulation) {
+          rows +=
+              "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
+              "bgcolor=\"#7FFFD4\"><td>";
+          rows += k();
+          rows += "</td><td>";
+          body(false);
+          rows += "</td><td>";
+          rows += a();
+          rows += "</td></tr></table></div>";
+        } else {
+          rows +=
+              "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
+              "bgcolor=\"#7FFFD4\"><td>";
+          rows += a();
+          rows += k();
+          rows += "</td><td width=\"100%\">";
+          body(true);
+          rows += "</td></tr></table></div>";
+        }
+      } else if (state.scope == 0) {
+        if (emulation) {
+          rows +=
+              "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
+              "width=\"100%\">";
+          body(true);
+          rows += "</td><td>";
+          rows += a();
+          rows += "</td></tr></table></div>";
+        } else {
+          rows += "<div align=\"left\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td>";
+          rows += a();
+          rows += "</td><td width=\"100%\">";
+          body(true);
+          rows += "</td></tr></table></div>";
+        }
+      } else {
+        rows += "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td>";
+        rows += k();
+        rows += "</td><td width=\"100%\">";
+        body(true);
+        rows += "</td></tr></table></div>";
+      }
+      rows += "\r\n";
+    }
+    if (end >= count) break;
+    first = end;
   }
 
-  std::string cleaned = CollapseBreaks(StripLeadingBreaks(rows));
-  // Every line ends in CR LF, also one a decoded link label broke.
-  return CrLfLines(std::move(cleaned));
+  if (!plain) {
+    // Every line ends in CR LF, also one a decoded link label broke.
+    out += CrLfLines(CollapseBreaks(StripLeadingBreaks(rows)));
+  }
 }
 
 }  // namespace sorvandel

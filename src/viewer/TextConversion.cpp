@@ -33,32 +33,42 @@ std::size_t CountBreaksAt(const std::string& text, std::size_t pos) {
 }  // namespace
 
 std::string EscapeHtmlText(const std::string& text) {
-  // None of the five is ever the second byte of a double-byte character.
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
+  AppendEscapedHtmlText(out, text);
+  return out;
+}
+
+void AppendEscapedHtmlText(std::string& out, std::string_view text) {
+  // None of the five is ever the second byte of a double-byte character.
+  // Bytes that stay are copied a run at a time.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view reference;
+    switch (text[i]) {
       case ' ':
-        out += "&ensp;";
+        reference = "&ensp;";
         break;
       case '\'':
-        out += "&rsquo;";
+        reference = "&rsquo;";
         break;
       case '"':
-        out += "&rdquo;";
+        reference = "&rdquo;";
         break;
       case '<':
-        out += "&lsaquo;";
+        reference = "&lsaquo;";
         break;
       case '>':
-        out += "&rsaquo;";
+        reference = "&rsaquo;";
         break;
       default:
-        out += c;
-        break;
+        continue;
     }
+    out.append(text.substr(run, i - run));
+    out += reference;
+    run = i + 1;
   }
-  return out;
+  out.append(text.substr(run));
 }
 
 std::string UrlTagToLinks(const std::string& tag) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace sorvandel {
 
 // Blanks, quotes and angle brackets as "&ensp;", "&rsquo;", "&rdquo;",
 // "&lsaquo;" and "&rsaquo;"; everything else, the ampersand included, stays.
 std::string EscapeHtmlText(const std::string& text);
+void AppendEscapedHtmlText(std::string& out, std::string_view text);
 
 // A "\URL[address][title]..." tag as one line per bracket group, each ended
 // by "<br>": groups with an "http://" address become links, the rest text.

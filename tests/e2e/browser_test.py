@@ -12,6 +12,7 @@ import argparse
 import html.parser
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,7 @@ import bmp  # noqa: E402
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
                   "--disable-component-update", "--disable-sync", "--disable-quic", "--no-first-run",
                   "--disable-default-apps", "--hide-scrollbars"]
+CHROMIUM_SECONDS = 90
 
 
 class Dom(html.parser.HTMLParser):
@@ -57,8 +59,18 @@ class Dom(html.parser.HTMLParser):
 
 
 def chromium(args, profile):
+    """Runs Chromium in a process group of its own, so that a run that does
+    not end is killed whole (its helper processes hold the output pipes) and
+    reported as a failure instead of waiting for the test's time-out."""
     cmd = ["chromium"] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile] + args
-    return subprocess.run(cmd, capture_output=True, timeout=120)
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+    try:
+        out, err = proc.communicate(timeout=CHROMIUM_SECONDS)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        raise RuntimeError("chromium did not finish within %d s" % CHROMIUM_SECONDS)
+    return subprocess.CompletedProcess(cmd, proc.returncode, out, err)
 
 
 def dump(url, profile):
@@ -116,9 +128,23 @@ def main():
         if result.returncode != 0:
             print("FAIL: render-log:", result.stderr)
             return 1
+        # Markup from the log is looked for before Chromium opens the page: a
+        # <script> that ran could open a dialog that headless Chromium waits
+        # on for ever (alert() does).
+        with open(os.path.join(out, "long0.html"), "rb") as fh:
+            raw = Dom()
+            raw.feed(fh.read().decode("cp932", errors="replace"))
+        hostile = sorted({"script", "b", "i"} & raw.elements)
+        if hostile:
+            print("FAIL: elements from the log in page 0:", hostile)
+            return 1
         profile = os.path.join(out, "profile")
-        page0 = dump("file://" + out + "/long0.html", profile)
-        page1 = dump("file://" + out + "/long1.html", profile)
+        try:
+            page0 = dump("file://" + out + "/long0.html", profile)
+            page1 = dump("file://" + out + "/long1.html", profile)
+        except RuntimeError as e:
+            print("FAIL:", e)
+            return 1
         text0 = "".join(page0.text)
 
         # The Shift_JIS bytes decode to the right Japanese.
@@ -158,7 +184,10 @@ def main():
 
         os.makedirs(args.screenshot_dir, exist_ok=True)
         shot = os.path.join(args.screenshot_dir, "long0.png")
-        chromium(["--window-size=900,1400", "--screenshot=" + shot, "file://" + out + "/long0.html"], profile)
+        try:
+            chromium(["--window-size=900,1400", "--screenshot=" + shot, "file://" + out + "/long0.html"], profile)
+        except RuntimeError as e:
+            failures.append(str(e))
         check(os.path.exists(shot), "no screenshot")
         print("screenshot:", shot)
 

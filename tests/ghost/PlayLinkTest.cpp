@@ -92,9 +92,9 @@ TEST_F(ParsePlayUrlTest, ReadsGhostChannelAndScriptBackFromTheFields) {
 TEST_F(ParsePlayUrlTest, EachLinkGivesANewRecordOwnedByTheMainWindow) {
   TMessageItem* first = form.ParsePlayUrl("http://vivodediduzavedivi/さくら,雑談,\\h\\s0Hi\\e,");
   TMessageItem* second = form.ParsePlayUrl("http://vivodediduzavedivi/さくら,雑談,\\h\\s0Hi\\e,");
-  EXPECT_NE(first, second);
   EXPECT_EQ(first->Owner(), &form);
   ASSERT_EQ(form.ComponentCount(), 2);
+  EXPECT_EQ(form.Components(0), first);
   EXPECT_EQ(form.Components(1), second);
   EXPECT_EQ(first->GetParameter("MID"), "");
   EXPECT_EQ(first->DateTime, 0.0);

@@ -70,6 +70,12 @@ TEST(DateTimeTest, FormatsWithTheUsersPictures) {
       {&ja, afternoon, "2004/07/05 13:04:05"},
       {&us, afternoon, "7/5/2004 1:04:05 PM"},
       {&us, morning, "7/5/2004 12:00:09 AM"},
+      // Noon to 12:59 is afternoon; 11:59 and the hour after midnight are not.
+      {&us, Encode(2004, 7, 5, 12, 0, 0), "7/5/2004 12:00:00 PM"},
+      {&us, Encode(2004, 7, 5, 12, 59, 59), "7/5/2004 12:59:59 PM"},
+      {&us, Encode(2004, 7, 5, 11, 59, 59), "7/5/2004 11:59:59 AM"},
+      {&us, Encode(2004, 7, 5, 0, 30, 0), "7/5/2004 12:30:00 AM"},
+      {&ja_words, Encode(2004, 7, 5, 12, 30, 0), "2004年7月5日(月) 午後 12時30分"},
       {&de, afternoon, "05.07.04 13:04:05"},
       {&ja_words, afternoon, "2004年7月5日(月) 午後 1時04分"},
       // Exactly midnight shows the date alone.

@@ -40,6 +40,21 @@ TEST(StringListTest, IndexOutsideTheListRaisesWithTheIndex) {
   EXPECT_EQ(list.Text(), "x\r\n");
 }
 
+TEST(MbcsTest, LeadBytesAreThoseOfCodePage932) {
+  struct Case {
+    unsigned char byte;
+    bool lead;
+  } cases[] = {{0x00, false}, {0x5C, false}, {0x7F, false}, {0x80, false}, {0x81, true},
+               {0x9F, true},  {0xA0, false}, {0xDF, false}, {0xE0, true},  {0xE9, true},
+               {0xFC, true},  {0xFD, false}, {0xFF, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsLeadByte(c.byte), c.lead) << static_cast<int>(c.byte);
+  // "饅" (0xE9 0x5C) is one character from the upper range of lead bytes.
+  const std::string manju = "饅";
+  ASSERT_EQ(manju, "\xE9\x5C");
+  EXPECT_EQ(ReplaceAllChars(manju + "\\" + manju, "\\", "/"), manju + "/" + manju);
+  EXPECT_EQ(FindChars(manju, "\\"), std::string::npos);
+}
+
 TEST(MbcsTest, SecondByteOfADoubleByteCharacterIsNeverMatched) {
   // "ソ" is 0x83 0x5C: its second byte is a backslash.
   const std::string so = "ソ";

@@ -42,6 +42,9 @@ TEST(MatchPatternTest, CharacterCodesTellSingleFromDoubleBytes) {
       {"%.", "あ", 2},
       {"%.", "a", 1},
       {"%.%.", "aあ", 3},
+      // Lead bytes from 0xE0 on: "饅" is 0xE9 0x5C.
+      {"%M", "饅", 2},
+      {"%m", "饅", 0},
       // A lead byte as the last byte counts two, and only a last element
       // can then succeed.
       {"%M", "\x82", 2},
@@ -53,6 +56,8 @@ TEST(MatchPatternTest, CharacterCodesTellSingleFromDoubleBytes) {
 TEST(MatchPatternTest, BracketGroupHonoursEscapesAndDoubleBytes) {
   ExpectAll({
       {"\\u%b", "\\u[a\\]b]c", 8},
+      {"\\u%b", "\\u[饅]", 6},
+      {"\\u%c]", "\\u饅]", 5},
       {"\\u%b", "\\u[ab", 0},
       {"\\u%b", "\\uab", 0},
       {"\\u%b", "\\u[]", 4},
@@ -99,6 +104,13 @@ TEST(MatchPatternTest, UnknownCodeIsALiteralPercentAndByte) {
 TEST(MatchPatternTest, MatchesFromTheGivenPosition) {
   EXPECT_EQ(TSsParser::MatchPattern("ab\\s[5]", 2, "\\s[%D]"), 5);
   EXPECT_EQ(TSsParser::MatchPattern("ab", 5, "a"), 0);
+}
+
+TEST(MatchPatternTest, NoPatternByteMatchesTheEndOfTheScript) {
+  // A NUL in a line (only a list filled by hand can hold one) is no
+  // stand-in for the end.
+  EXPECT_EQ(TSsParser::MatchPattern("\\a", 0, std::string("\\a\0", 3)), 0);
+  EXPECT_EQ(TSsParser::MatchPattern("%", 0, std::string("%\0", 2)), 0);
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ TEST_F(SsParserTest, DoubleByteCharactersAreNeverCut) {
       {"ソ\\h", "T:ソ | G:\\h"},
       {"ソソ", "T:ソソ"},
       {"ソ%username", "T:ソ | M:%username"},
+      // "饅" (0xE9 0x5C) has a lead byte from the upper range.
+      {"饅\\h", "T:饅 | G:\\h"},
+      {"饅\\\\h", "T:饅\\\\h"},
+      {"a\\饅b", "T:a | I:\\饅 | T:b"},
       {"a\x82", "T:a\x82"},
   });
 }
@@ -103,6 +107,37 @@ TEST_F(SsParserTest, FaultyTagLineRaisesOnlyWhenATagReachesIt) {
   }
   // Markups before the failure stay; the pending text run is dropped.
   EXPECT_EQ(Describe(p), "T:ok | G:\\h");
+}
+
+TEST_F(SsParserTest, LinesAreTriedInListOrderWhateverTheirFirstLetters) {
+  // A line that may match any tag ("%m" after the backslash) and lines for
+  // one letter only keep their order among each other.
+  p.TagPattern = {"\\u", "!%m", "\\h", "\\s%m"};
+  EXPECT_EQ(Parse(p, "\\h\\u\\sx"), "I:\\h | G:\\u | I:\\s | T:x");
+  p.TagPattern = {"\\h", "\\%m"};
+  EXPECT_EQ(Parse(p, "\\h\\u"), "G:\\h | G:\\u");
+  // A malformed line raises at a tag of any letter that reaches it.
+  p.TagPattern = {"\\u", "bad", "\\h"};
+  EXPECT_EQ(Parse(p, "\\u"), "G:\\u");
+  EXPECT_THROW(p.InputString("\\h"), ESsParserError);
+  p.MetaPattern = {"x", "%m", "y"};
+  EXPECT_EQ(Parse(p, "%y%x"), "M:%y | M:%x");
+}
+
+TEST_F(SsParserTest, PatternListsChangedBetweenParsesAreUsed) {
+  EXPECT_EQ(Parse(p, "\\x"), "I:\\x");
+  p.TagPattern.Add("\\x");
+  EXPECT_EQ(Parse(p, "\\x"), "G:\\x");
+  p.TagPattern.Lines()[0] = "!h";
+  EXPECT_EQ(Parse(p, "\\h"), "I:\\h");
+  p.TagPattern.SetText("\\u");
+  EXPECT_EQ(Parse(p, "\\h\\u"), "I:\\h | G:\\u");
+  TSsParser other;
+  other.TagPattern = {"\\h"};
+  p.TagPattern = other.TagPattern;
+  EXPECT_EQ(Parse(p, "\\h\\u"), "G:\\h | I:\\u");
+  p.MetaPattern.Clear();
+  EXPECT_EQ(Parse(p, "%x"), "T:%x");
 }
 
 TEST_F(SsParserTest, IndexedAccessOutsideTheListIsEmptyOrRaises) {
@@ -134,12 +169,12 @@ struct HandlerCall {
 
 TEST_F(SsParserTest, HandlerDecidesBeforeThePatterns) {
   std::vector<HandlerCall> calls;
-  p.OnParse = [&](TObject* sender, const std::string& script, int& len, TSsMarkUpType& type,
+  p.OnParse = [&](TObject* sender, std::string_view script, int& len, TSsMarkUpType& type,
                   std::string& extra) {
     EXPECT_EQ(sender, &p);
     EXPECT_EQ(len, 0);
     EXPECT_EQ(extra, "");
-    calls.push_back({script, type});
+    calls.push_back({std::string(script), type});
     if (script.rfind("\\z", 0) == 0) {
       len = 2;
       type = mtInvalidTag;
@@ -169,7 +204,7 @@ TEST_F(SsParserTest, HandlerDecidesBeforeThePatterns) {
 }
 
 TEST_F(SsParserTest, HandlerLengthOfOneAtAMetaCountsAsNoAnswer) {
-  p.OnParse = [](TObject*, const std::string&, int& len, TSsMarkUpType& type, std::string&) {
+  p.OnParse = [](TObject*, std::string_view, int& len, TSsMarkUpType& type, std::string&) {
     len = 1;
     type = mtMeta;
   };
@@ -178,7 +213,7 @@ TEST_F(SsParserTest, HandlerLengthOfOneAtAMetaCountsAsNoAnswer) {
 }
 
 TEST_F(SsParserTest, HandlerClaimingMoreThanRemainsTakesTheRest) {
-  p.OnParse = [](TObject*, const std::string&, int& len, TSsMarkUpType& type, std::string&) {
+  p.OnParse = [](TObject*, std::string_view, int& len, TSsMarkUpType& type, std::string&) {
     len = 100;
     type = mtTag;
   };
@@ -191,7 +226,7 @@ TEST_F(SsParserTest, HandlerWithTheWrongKindRaises) {
     TSsMarkUpType type;
   } cases[] = {{"x\\h", mtMeta}, {"x\\h", mtText}, {"x%a", mtTag}, {"x%a", mtInvalidTag}};
   for (const auto& c : cases) {
-    p.OnParse = [&](TObject*, const std::string&, int& len, TSsMarkUpType& type, std::string&) {
+    p.OnParse = [&](TObject*, std::string_view, int& len, TSsMarkUpType& type, std::string&) {
       len = 2;
       type = c.type;
     };

@@ -31,6 +31,22 @@ TEST(EscapeFileNameTest, ReplacesTheNineCharactersThatNoFileNameMayHold) {
   for (const auto& c : cases) EXPECT_EQ(EscapeFileName(c.name), c.escaped) << c.name;
 }
 
+TEST(EscapeFileNameTest, EachOfTheNineHasItsOwnName) {
+  struct Case {
+    const char* character;
+    const char* name;
+  } cases[] = {{"\\", "_yen_"},     {"/", "_slash_"},    {":", "_colon_"},
+               {"*", "_asterisk_"}, {"?", "_question_"}, {"\"", "_double-c_"},
+               {"<", "_litler_"},   {">", "_larger_"},   {"|", "_bar_"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeFileName(std::string("a") + c.character + "b"), std::string("a") + c.name + "b")
+        << c.character;
+    EXPECT_EQ(EscapeFileName(c.character), c.name) << c.character;
+  }
+  // "饅" (0xE9 0x5C) ends in a backslash byte too.
+  EXPECT_EQ(EscapeFileName("饅\\"), "饅_yen_");
+}
+
 TEST(SurfaceCacheFileNameTest, JoinsDirectoryEscapedGhostAndNumber) {
   struct Case {
     std::string dir;

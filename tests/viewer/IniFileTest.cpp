@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "platform/FileIo.h"
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
@@ -180,6 +186,49 @@ TEST(IniFileTest, AWriteTheSystemRefusesRaisesWithTheFullPath) {
   EXPECT_FALSE(FileExists(file));
   EXPECT_THROW(ini.WriteBool("A", "b", true), Exception);
 }
+
+#ifndef _WIN32
+// While it stands, files are opened with the rights of an ordinary user
+// ("nobody"), also when the tests run as root, who may read any file.
+class OrdinaryUserFiles {
+ public:
+  OrdinaryUserFiles() : root_(::geteuid() == 0) {
+    if (root_) ::setfsuid(65534);
+  }
+  ~OrdinaryUserFiles() {
+    if (root_) ::setfsuid(0);
+  }
+
+ private:
+  bool root_;
+};
+
+TEST(IniFileTest, AnExistingFileThatCannotBeReadReadsAsMissingAndIsNotOverwritten) {
+  // Write-only: a write that took the unreadable file for an empty one
+  // would succeed and lose the lines it could not read.
+  const std::string dir = test::ScratchDir("ini-unreadable");
+  ::chmod(dir.c_str(), 0777);
+  const std::string file = dir + "locked.ini";
+  WriteFileBytes(file, "[A]\r\na=1\r\nkeep=this\r\n");
+  ::chmod(file.c_str(), 0222);
+  {
+    OrdinaryUserFiles rights;
+    ASSERT_TRUE(FileExists(file));
+    ASSERT_THROW(ReadFileBytes(file), EFOpenError) << "the file is readable after all";
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("A", "a", "<default>"), "<default>");
+    EXPECT_EQ(ini.ReadInteger("A", "a", 7), 7);
+    try {
+      ini.WriteInteger("A", "a", 2);
+      ADD_FAILURE() << "the write went through";
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), file + " に書き込めません");
+    }
+  }
+  ::chmod(file.c_str(), 0644);
+  EXPECT_EQ(ReadFileBytes(file), "[A]\r\na=1\r\nkeep=this\r\n");
+}
+#endif
 
 }  // namespace
 }  // namespace sorvandel

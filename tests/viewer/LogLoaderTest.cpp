@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
 #include "script/PatternFile.h"
+#include "support/FakePictures.h"
 #include "support/RecordingView.h"
 #include "support/TestPaths.h"
 #include "viewer/MainFormUnit.h"
@@ -124,6 +125,9 @@ TEST_F(LogLoaderTest, FieldsBecomeTheRecord) {
 TEST_F(LogLoaderTest, EmptyFieldsCountAndLongTimesAreCut) {
   form.LoadLog("Result: OK\r\n\r\n\r\n2004121409301599\t\t\t\t\t\t\t\r\n");
   auto* r = static_cast<TMessageItem*>(form.Components(0));
+  TDateTime first_fourteen;
+  ASSERT_TRUE(TryEncodeDateTime(2004, 12, 14, 9, 30, 15, first_fourteen));
+  EXPECT_EQ(r->DateTime, first_fourteen);
   EXPECT_EQ(r->ScriptText, "");
   EXPECT_EQ(r->IfGhost, "");
   EXPECT_EQ(r->GetParameter("MID"), "");
@@ -182,8 +186,13 @@ TEST_F(LogLoaderTest, PageThatCannotBeCreatedNamesItsFile) {
 }
 
 TEST_F(LogLoaderTest, EveryPageLineEndsInCrLf) {
-  form.LoadLog(Log(3));
+  // A link label that decodes to a line feed, and a font name with one,
+  // bring lone line ends of their own.
+  form.FHtmlFont = "Mei\nryo";
+  form.LoadLog(Log(2) + MessageLine(3, "\\h\\s[0]\\URL[http://h/x%0Ay.html]\\e") + "\r\n");
   std::string page = Page(0);
+  EXPECT_NE(page.find("Mei\r\nryo"), std::string::npos);
+  EXPECT_NE(page.find("\">x\r\ny.html[h]</a>"), std::string::npos);
   for (std::size_t i = 0; i < page.size(); ++i) {
     if (page[i] == '\n') {
       ASSERT_TRUE(i > 0 && page[i - 1] == '\r') << i;
@@ -193,6 +202,27 @@ TEST_F(LogLoaderTest, EveryPageLineEndsInCrLf) {
     }
   }
   EXPECT_EQ(page.substr(page.size() - 2), "\r\n");
+}
+
+TEST_F(LogLoaderTest, EachLoadLooksAtTheSurfaceCacheAfresh) {
+  // Within a load the renderer remembers which cache files exist; the
+  // next load must not trust that memory, since files may have come or
+  // gone in between.
+  test::FakePictures pictures;
+  form.SurfacePictures = &pictures;
+  form.FSurfaceCacheDir = test::ScratchDir("loader-cache");
+  // An ASCII ghost name: std::remove takes the name in the ANSI code page.
+  const std::string file = form.FSurfaceCacheDir + "g5.bmp";
+  const std::string log = Log(0) + "20041201093015\t1\tch\tg\t1\t2\t3\t\\h\\s[5]a\\e\r\n";
+  WriteFileBytes(file, "BM");
+  form.LoadLog(log);
+  EXPECT_TRUE(pictures.asked.empty());
+  std::remove(file.c_str());
+  form.LoadLog(log);
+  EXPECT_EQ(pictures.asked, (std::vector<std::pair<std::string, int>>{{"g", 5}}));
+  WriteFileBytes(file, "BM");
+  form.LoadLog(log);
+  EXPECT_EQ(pictures.asked.size(), 1u) << "a file that came between loads is used";
 }
 
 }  // namespace

@@ -105,6 +105,10 @@ TEST_F(RendererTest, LineBreaksAreStrippedAtTheStartOfAFullWidthCellAndCollapsed
   form.EmulationMenuChecked = false;
   EXPECT_EQ(Render("\\n\\n\\nx"), MainLeft("x", 0));
   EXPECT_EQ(Render("a\\n\\n\\nb\\n"), MainLeft("a<br>b<br>", 0));
+  // The half break is a break too, and "饅" before it keeps it a tag.
+  EXPECT_EQ(Render("a\\n[half]b"), MainLeft("a<br>b", 0));
+  EXPECT_EQ(Render("饅\\n[half]b\\n[half]\\n"), MainLeft("饅<br>b<br>", 0));
+  EXPECT_EQ(Render("\\n[half]"), "");
   form.EmulationMenuChecked = true;
   EXPECT_EQ(Render("\\_s\\n\\n\\nx"), SyncCentre("<br>x", 10, 0));
 }

@@ -136,5 +136,19 @@ TEST(IniFileWin32Test, BothRefuseAFileInAMissingDirectory) {
   EXPECT_THROW(TIniFile(file).WriteString("A", "a", "1"), EIniFileException);
 }
 
+TEST(IniFileWin32Test, AFileOpenedWithoutSharingReadsAsMissingAndRefusesWrites) {
+  const std::string file = test::ScratchDir("win32-ini-locked") + "locked.ini";
+  WriteFileBytes(file, "[A]\r\na=1\r\n");
+  HANDLE lock = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("A", "a", "<default>"), "<default>");
+  EXPECT_EQ(ProfileRead(file, "A", "a", "<default>"), "<default>");
+  EXPECT_THROW(ini.WriteString("A", "a", "2"), EIniFileException);
+  CloseHandle(lock);
+  EXPECT_EQ(ReadFileBytes(file), "[A]\r\na=1\r\n");
+}
+
 }  // namespace
 }  // namespace sorvandel

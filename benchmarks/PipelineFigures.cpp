@@ -1,0 +1,92 @@
+// pipeline-figures: the pipeline benchmark's main case without Google
+// Benchmark, so that it also runs as a Windows program (under wine64 here)
+// and a slowdown of the Windows C runtime or file layer shows beside the
+// native figure. scripts/bench runs it both ways.
+//
+//   pipeline-figures [--messages N] [--page-size P] [--repetitions R]
+//   pipeline-figures --write-log FILE [--messages N]
+//
+// Prints one line: the median pipeline time of R loads, the floor, their
+// ratio, the page bytes, and the peak memory against the log's size.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LogGenerator.h"
+#include "PipelineRun.h"
+#include "platform/Exception.h"
+#include "platform/FileIo.h"
+#include "platform/SysUtils.h"
+
+using namespace sorvandel;
+using namespace sorvandel::bench;
+
+namespace {
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: pipeline-figures [--messages N] [--page-size P] [--repetitions R]\n"
+               "       pipeline-figures --write-log FILE [--messages N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int messages = 100000, page_size = 100, repetitions = 3;
+  std::string log_file;
+  for (int i = 1; i < argc; ++i) {
+    if (i + 1 >= argc) return Usage();
+    const std::string arg = argv[i], value = argv[++i];
+    if (arg == "--write-log") {
+      log_file = value;
+      continue;
+    }
+    auto number = TryStrToInt(value);
+    if (!number || *number < 1) return Usage();
+    if (arg == "--messages")
+      messages = *number;
+    else if (arg == "--page-size")
+      page_size = *number;
+    else if (arg == "--repetitions")
+      repetitions = *number;
+    else
+      return Usage();
+  }
+
+  try {
+    const std::string log = GenerateLog(messages);
+    if (!log_file.empty()) {
+      WriteFileBytes(log_file, log);
+      return 0;
+    }
+    const Pages pages = RenderUntimed(log, page_size);
+    std::vector<double> times, floors;
+    std::size_t peak = 0;
+    for (int r = 0; r < repetitions; ++r) {
+      LoadFigures load = TimedLoad(log, page_size);
+      times.push_back(load.seconds);
+      peak = std::max(peak, load.peak_bytes);
+      floors.push_back(FloorSeconds(pages));
+    }
+    const double time = Median(times), floor = Median(floors);
+    std::printf(
+        "%d messages, page size %d: %d files, %.1f MB of pages; pipeline %.0f ms (median of %d), floor %.1f "
+        "ms, x%.1f the floor; peak %.1f MB, x%.2f the log (%.1f MB)\n",
+        messages, page_size, pages.count, static_cast<double>(pages.bytes) / 1e6, time * 1e3, repetitions,
+        floor * 1e3, time / floor, static_cast<double>(peak) / 1e6,
+        static_cast<double>(peak) / static_cast<double>(log.size()), static_cast<double>(log.size()) / 1e6);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s\n", e.Message().c_str());
+    return 1;
+  }
+  return 0;
+}

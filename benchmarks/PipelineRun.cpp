@@ -1,0 +1,119 @@
+#include "PipelineRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "HeapCounter.h"
+#include "editions/Edition.h"
+#include "platform/FileIo.h"
+#include "platform/SysUtils.h"
+#include "script/PatternFile.h"
+
+namespace sorvandel::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string DataFile(const std::string& name) {
+  return std::string(SORVANDEL_SOURCE_DIR) + PathSeparator() + "data" + PathSeparator() + name;
+}
+
+// The patterns are read once, as the program does at start-up.
+const TStringList& TagPatterns() {
+  static const TStringList lines = LoadPatternFile(DataFile("tagpat.txt"));
+  return lines;
+}
+const TStringList& MetaPatterns() {
+  static const TStringList lines = LoadPatternFile(DataFile("metapat.txt"));
+  return lines;
+}
+
+}  // namespace
+
+std::string MakeTempDir() {
+  namespace fs = std::filesystem;
+  static int serial = 0;
+  const fs::path base = fs::temp_directory_path();
+  for (;;) {
+    fs::path dir = base / ("sorvandel-bench-" + std::to_string(std::rand()) + "-" + std::to_string(++serial));
+    std::error_code error;
+    if (fs::create_directory(dir, error)) return dir.string() + PathSeparator();
+    if (error) {
+      std::fprintf(stderr, "cannot make %s: %s\n", dir.string().c_str(), error.message().c_str());
+      std::exit(1);
+    }
+  }
+}
+
+void RemoveDir(const std::string& dir) { std::filesystem::remove_all(dir); }
+
+std::unique_ptr<TMainForm> NewForm(const std::string& dir, int page_size) {
+  auto form = std::make_unique<TMainForm>(dir, InternetExplorerEdition());
+  form->FPageCount = page_size;
+  form->EmulationMenuChecked = true;
+  form->FormatSettings = TFormatSettings();
+  form->SsParser.TagPattern = TagPatterns();
+  form->SsParser.MetaPattern = MetaPatterns();
+  return form;
+}
+
+Pages RenderUntimed(const std::string& log, int page_size) {
+  Pages pages;
+  const std::string dir = MakeTempDir();
+  pages.count = NewForm(dir, page_size)->LoadLog(log).Pages;
+  for (int p = 0; p < pages.count; ++p) {
+    std::string name = "long" + IntToStr(p) + ".html";
+    std::string bytes = ReadFileBytes(dir + name);
+    pages.bytes += bytes.size();
+    pages.files.emplace_back(std::move(name), std::move(bytes));
+  }
+  RemoveDir(dir);
+  return pages;
+}
+
+LoadFigures TimedLoad(const std::string& log, int page_size) {
+  LoadFigures figures;
+  const std::string dir = MakeTempDir();
+  {
+    auto form = NewForm(dir, page_size);
+    const std::size_t before = HeapLiveBytes();
+    ResetHeapPeak();
+    const Clock::time_point start = Clock::now();
+    TLogLoadSummary summary = form->LoadLog(log);
+    figures.seconds = SecondsSince(start);
+    figures.peak_bytes = HeapPeakBytes() - before + log.size();
+    figures.records = summary.Records;
+    figures.pages = summary.Pages;
+  }
+  RemoveDir(dir);
+  return figures;
+}
+
+double FloorSeconds(const Pages& pages, int tries) {
+  double best = 0;
+  for (int k = 0; k < tries; ++k) {
+    const std::string dir = MakeTempDir();
+    const Clock::time_point start = Clock::now();
+    for (const auto& [name, bytes] : pages.files) {
+      std::FILE* f = std::fopen((dir + name).c_str(), "wb");
+      if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+          std::fclose(f) != 0) {
+        std::perror(name.c_str());
+        std::exit(1);
+      }
+    }
+    const double seconds = SecondsSince(start);
+    RemoveDir(dir);
+    if (k == 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
+
+}  // namespace sorvandel::bench

@@ -1,0 +1,44 @@
+// A whole log through the parser, the pager and the page files, written to
+// a scratch directory. The first byte picks the page size, the rendering
+// mode and the edition; the rest is the log text. A load either fails with
+// one of the program's errors or writes pages 0 to records / page size,
+// each made of lines that end in CR LF.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "editions/Edition.h"
+#include "platform/Exception.h"
+#include "platform/FileIo.h"
+#include "platform/StringList.h"
+#include "platform/SysUtils.h"
+#include "viewer/MainFormUnit.h"
+
+using namespace sorvandel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned char settings = data[0];
+  const std::string log(reinterpret_cast<const char*>(data) + 1, size - 1);
+  fuzz::CleanScratchDir();
+  TMainForm form(fuzz::ScratchDir(), (settings & 8) ? MozillaEdition() : InternetExplorerEdition());
+  form.FPageCount = 1 + (settings & 3);
+  form.EmulationMenuChecked = (settings & 4) == 0;
+  form.FSurfaceCacheDir = "C:\\v\\cache\\";
+  form.SsParser.TagPattern = fuzz::ShippedTagPatterns();
+  form.SsParser.MetaPattern = fuzz::ShippedMetaPatterns();
+  TLogLoadSummary summary;
+  try {
+    summary = form.LoadLog(log);
+  } catch (const Exception&) {
+    return 0;  // a bad line or a surface tag that is no number
+  }
+  if (!summary.Loaded) return 0;
+  fuzz::Check(summary.Pages == summary.Records / form.FPageCount + 1, "wrong number of pages");
+  for (int page = 0; page < summary.Pages; ++page) {
+    const std::string text = ReadFileBytes(form.PageBasePath() + IntToStr(page) + ".html");
+    fuzz::Check(CrLfLines(text) == text, "a page line does not end in CR LF");
+  }
+  return 0;
+}

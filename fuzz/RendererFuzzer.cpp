@@ -1,0 +1,164 @@
+// The renderer on a fuzzed record (ghost name, a TAB, the script), in both
+// rendering modes and editions, against the algorithm as written: the three
+// parses through the tokenizer component, one after the other. The page
+// bytes must be the same, and so must an error. An input that begins with
+// byte 1 brings its own pattern lists first (tag lines, NUL, meta lines,
+// NUL), so that the renderer's two parses are checked for any patterns.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "editions/Edition.h"
+#include "platform/Exception.h"
+#include "platform/Mbcs.h"
+#include "platform/StringList.h"
+#include "viewer/MainFormUnit.h"
+#include "viewer/TextConversion.h"
+
+using namespace sorvandel;
+
+namespace {
+
+struct State {
+  std::int32_t main_surface = 0, partner_surface = 10;
+  int scope = 0;
+  bool synchronized = false;
+};
+
+std::string Output(const std::string& tag) {
+  if (tag == "\\0" || tag == "\\1" || tag == "\\h" || tag == "\\u") return tag;
+  if (TMainForm::IsSurfaceTag(tag)) return tag;
+  if (tag == "\\n" || tag == "\\n[half]") return "<br>";
+  if (tag == "\\_s") return tag;
+  if (tag.compare(0, 4, "\\URL") == 0) return UrlTagToLinks(tag);
+  if (tag == "\\c") return tag;
+  return "";
+}
+
+// The renderer's steps as the algorithm gives them, kept apart from the
+// program's own so that an optimisation of one is checked by the other.
+std::string Reference(TMainForm& form, const TMessageItem& record) {
+  TSsParser& p = form.SsParser;
+  const std::string& ghost = record.IfGhost;
+  State s;
+  p.InputString(record.ScriptText);
+  for (int i = 0; i < p.Count(); ++i) {
+    if (p.MarkUpType(i) == mtTag && TMainForm::IsSurfaceTag(p.Str(i))) TMainForm::SurfaceNumber(p.Str(i));
+  }
+  for (int i = 0; i < p.Count(); ++i) {
+    const std::string text = p.Str(i);
+    p.SetExtra(i, p.MarkUpType(i) == mtTag ? Output(text) : EscapeHtmlText(text));
+  }
+  std::string joined;
+  for (int i = 0; i < p.Count(); ++i) joined += p.Extra(i);
+  p.InputString(ReplaceAllChars(joined, "\r\n", ""));
+  std::vector<std::string> segments;
+  std::string current;
+  for (int i = 0; i < p.Count(); ++i) {
+    if (p.MarkUpType(i) == mtTag) {
+      segments.push_back(current);
+      current = p.Str(i);
+    } else {
+      current += p.Str(i);
+    }
+  }
+  segments.push_back(current);
+  std::string rows;
+  for (const auto& segment : segments) {
+    p.InputString(segment);
+    std::string body;
+    for (int i = 0; i < p.Count(); ++i) {
+      if (p.MarkUpType(i) != mtTag) body += p.Str(i);
+    }
+    body = ReplaceAllChars(body, "\\\\", "\\");
+    if (p.Count() > 0 && p.MarkUpType(0) == mtTag) {
+      const std::string tag = p.Str(0);
+      if (tag == "\\0" || tag == "\\h") {
+        s.scope = 0;
+      } else if (tag == "\\1" || tag == "\\u") {
+        s.scope = 1;
+      } else if (tag == "\\_s") {
+        s.synchronized = !s.synchronized;
+      } else if (TMainForm::IsSurfaceTag(tag)) {
+        std::int32_t n = TMainForm::SurfaceNumber(tag);
+        if (s.synchronized)
+          s.main_surface = s.partner_surface = n;
+        else if (s.scope == 0)
+          s.main_surface = n;
+        else
+          s.partner_surface = n;
+      }
+    }
+    if (ReplaceAllChars(body, "<br>", "").empty()) continue;
+    const std::string a = form.SurfaceImageTag(s.main_surface, ghost);
+    const std::string k = form.SurfaceImageTag(s.partner_surface, ghost);
+    const std::string sync =
+        "<table border=\"0\" summary=\"シンクロナイズドセッション\"><tr bgcolor=\"#7FFFD4\"><td>";
+    if (s.synchronized && form.EmulationMenuChecked)
+      rows += "<div align=\"center\">" + sync + k + "</td><td>" + body + "</td><td>" + a +
+              "</td></tr></table></div>";
+    else if (s.synchronized)
+      rows += "<div align=\"left\">" + sync + a + k + "</td><td width=\"100%\">" + body +
+              "</td></tr></table></div>";
+    else if (s.scope == 0 && form.EmulationMenuChecked)
+      rows +=
+          "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
+          "width=\"100%\">" +
+          body + "</td><td>" + a + "</td></tr></table></div>";
+    else if (s.scope == 0)
+      rows += "<div align=\"left\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td>" + a +
+              "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
+    else
+      rows += "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td>" + k +
+              "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
+    rows += "\r\n";
+  }
+  return CrLfLines(CollapseBreaks(StripLeadingBreaks(rows)));
+}
+
+std::string Run(const std::string& what, const std::function<std::string()>& render) {
+  try {
+    return render();
+  } catch (const Exception& e) {
+    return what + " error: " + e.Message();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string input(reinterpret_cast<const char*>(data), size);
+  TStringList tags = fuzz::ShippedTagPatterns(), metas = fuzz::ShippedMetaPatterns();
+  if (!input.empty() && input[0] == '\x01') {
+    std::size_t nul1 = input.find('\0');
+    std::size_t nul2 = nul1 == std::string::npos ? nul1 : input.find('\0', nul1 + 1);
+    if (nul2 == std::string::npos) return 0;
+    tags.SetText(input.substr(1, nul1 - 1));
+    metas.SetText(input.substr(nul1 + 1, nul2 - nul1 - 1));
+    input = input.substr(nul2 + 1);
+  }
+  const std::size_t tab = input.find('\t');
+  TMessageItem record(nullptr);
+  record.IfGhost = tab == std::string::npos ? std::string("さくら") : input.substr(0, tab);
+  record.ScriptText = tab == std::string::npos ? input : input.substr(tab + 1);
+  for (const TEdition* edition : {&InternetExplorerEdition(), &MozillaEdition()}) {
+    for (bool emulation : {true, false}) {
+      TMainForm form("/v/", *edition);
+      form.FSurfaceCacheDir = "C:\\v\\cache\\";
+      form.EmulationMenuChecked = emulation;
+      form.SsParser.TagPattern = tags;
+      form.SsParser.MetaPattern = metas;
+      const std::string got = Run("program", [&] { return form.ScriptToHtml(record); });
+      const std::string want = Run("reference", [&] { return Reference(form, record); });
+      // Both raise the same error text; only the labels differ.
+      const bool same =
+          got == want || (got.rfind("program error: ", 0) == 0 && want.rfind("reference error: ", 0) == 0 &&
+                          got.substr(15) == want.substr(17));
+      fuzz::Check(same, "the renderer differs from the algorithm", "got:  " + got + "\nwant: " + want);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,55 @@
+// The settings file: any bytes as Sorvandel.ini are read without an error,
+// give a page count of at least 1, and what shut-down writes back reads as
+// the same settings at the next start.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "editions/Edition.h"
+#include "platform/FileIo.h"
+#include "viewer/IniFile.h"
+#include "viewer/MainFormUnit.h"
+
+using namespace sorvandel;
+
+namespace {
+
+// Values longer than this may lose their enclosing quotes to the 2047-byte
+// limit of the profile format; the round trip holds below it.
+const std::size_t kRoundTripLimit = 2000;
+
+bool Short(const TMainForm& f) {
+  std::size_t fmo = 0;
+  for (const auto& name : f.FFMONames.Lines()) fmo += name.size() + 1;
+  return f.FLUID.size() < kRoundTripLimit && f.FSurfaceCacheDir.size() < kRoundTripLimit &&
+         f.FHtmlFont.size() < kRoundTripLimit && fmo < kRoundTripLimit;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::CleanScratchDir();
+  const std::string dir = fuzz::ScratchDir();
+  TMainForm first(dir, InternetExplorerEdition());
+  WriteFileBytes(first.SettingsFileName(), std::string(reinterpret_cast<const char*>(data), size));
+  first.ReadSettings();
+  fuzz::Check(first.FPageCount >= 1, "a page count below 1");
+  first.WriteSettings();
+  TMainForm second(dir, InternetExplorerEdition());
+  second.ReadSettings();
+  if (!Short(first)) return 0;
+  fuzz::Check(second.EmulationMenuChecked == first.EmulationMenuChecked, "RenderingMode changed");
+  fuzz::Check(second.FLUID == first.FLUID, "LUID changed", first.FLUID + " / " + second.FLUID);
+  fuzz::Check(second.FSurfaceCacheDir == first.FSurfaceCacheDir, "SurfaceCacheDir changed");
+  fuzz::Check(second.FHtmlFont == first.FHtmlFont, "Font changed",
+              first.FHtmlFont + " / " + second.FHtmlFont);
+  fuzz::Check(second.FPageCount == first.FPageCount, "1PageCount changed");
+  fuzz::Check(second.FFMONames == first.FFMONames, "FMO changed");
+  fuzz::Check(second.FPlayEnabled == first.FPlayEnabled, "Enabled changed");
+  fuzz::Check(second.FormTop == first.FormTop && second.FormLeft == first.FormLeft &&
+                  second.FormWidth == first.FormWidth && second.FormHeight == first.FormHeight,
+              "the window bounds changed");
+  fuzz::Check(second.FSppDir == first.FSppDir, "SppDir changed");
+  return 0;
+}
