@@ -20,7 +20,13 @@ HWND MainWindow() { return g_main_window; }
 void SetMainWindow(HWND window) { g_main_window = window; }
 
 int Run() {
-  if (g_terminated) return 0;
+  if (g_terminated) {
+    // Told to end before the loop ran: its quit message is still queued,
+    // and would close at once the first message box of the shut-down.
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    return 0;
+  }
   MSG msg;
   BOOL got;
   while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {

@@ -335,6 +335,8 @@ void TMainWindow::OpenInShell(const std::string& target, TShellOpenKind kind) {
     return;
   }
   const std::wstring file = ShiftJisToWide(target);
+  // A link opens shown, not hidden: the show command reaches the program
+  // that opens it, and a browser started hidden would never come up.
   if (link)
     ShellExecuteW(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   else

@@ -10,13 +10,21 @@ its beeps, status texts, navigations and shell opens into a record file
 instead of carrying out the beeps and the shell opens; a navigation to
 anything but a local file or the loopback address is blocked there and
 recorded as "blocked", which fails the case.
+
+The outside parties are the stand-ins of tests/peers: the service (a Python
+server on a loopback address of its own, started here) and the ghost host
+(a Windows program, started by the driver so that it ends with it).
 """
 import argparse
+import html
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
+from datetime import datetime, timedelta
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURE_LOG = os.path.join(HERE, "fixtures", "log.txt")
@@ -30,6 +38,7 @@ def win(path):
 class Case:
     def __init__(self, args, name):
         self.args = args
+        self.name = name
         self.dir = tempfile.mkdtemp(prefix="sorvandel-program-%s-" % name)
         self.program_dir = os.path.join(self.dir, "Velmoria")
         shutil.copytree(args.program_dir, self.program_dir)
@@ -38,6 +47,10 @@ class Case:
                 os.remove(os.path.join(self.program_dir, f))
         self.record_file = os.path.join(self.dir, "record.txt")
         self.failures = []
+        self.output = []
+        self.record = []
+        self.service_dir = None
+        self.service_process = None
 
     def path(self, name):
         return os.path.join(self.program_dir, name)
@@ -53,6 +66,65 @@ class Case:
         if not os.path.exists(self.path("Sorvandel.ini")):
             return ""
         with open(self.path("Sorvandel.ini"), "rb") as fh:
+            return fh.read().decode(SJIS)
+
+    def service(self, fixture=FIXTURE_LOG, answer="normal"):
+        """Starts the stand-in service on a loopback address of its own;
+        returns the ServiceHost setting that reaches it."""
+        self.service_dir = os.path.join(self.dir, "service")
+        os.makedirs(self.service_dir)
+        open(os.path.join(self.service_dir, "alive"), "w").close()
+        self.service_process = subprocess.Popen(
+            [sys.executable, self.args.service, "--dir", self.service_dir, "--fixture", fixture, "--answer", answer,
+             "--lifetime", "300"])
+        ready = os.path.join(self.service_dir, "ready")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(ready):
+            if self.service_process.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("the stand-in service did not start")
+            time.sleep(0.05)
+        with open(ready) as fh:
+            address, port = fh.read().split()
+        return "%s:%s" % (address, port)
+
+    def service_requests(self):
+        """The requests the service received, in order: (raw, decoded body)."""
+        requests = []
+        for n in range(1, 1000):
+            raw = os.path.join(self.service_dir, "request-%d.raw" % n)
+            if not os.path.exists(raw):
+                break
+            decoded = os.path.join(self.service_dir, "request-%d.decoded" % n)
+            body = open(decoded, "rb").read() if os.path.exists(decoded) else None
+            requests.append((open(raw, "rb").read(), body))
+        return requests
+
+    def ghost_host(self, ghosts, extra=()):
+        """The driver's step that starts the stand-in ghost host with these
+        ghosts (id, name, partner, replies) under a shared-memory name of
+        this case's own, and the settings that point playback at it."""
+        fmo = "SorvandelProgramTest-%d-%s" % (os.getpid(), self.name)
+        self.ghost_dir = os.path.join(self.dir, "ghost")
+        os.makedirs(self.ghost_dir)
+        lines = ["fmo\t" + fmo, "record\t" + win(self.ghost_dir + "/")]
+        lines += ["ghost\t%s\t%s\t%s\t%s" % g for g in ghosts]
+        lines += list(extra)
+        config = os.path.join(self.ghost_dir, "host.txt")
+        with open(config, "wb") as fh:
+            fh.write("".join(l + "\n" for l in lines).encode(SJIS))
+        return "ghost-host %s %s" % (self.args.ghost_host, win(config)), "[Play]\nEnabled=1\nFMO=%s\n" % fmo
+
+    def ghost_requests(self):
+        """The SSTP requests the ghost host received, in order, as bytes."""
+        journal = os.path.join(self.ghost_dir, "journal.txt")
+        if not os.path.exists(journal):
+            return []
+        with open(journal, "rb") as fh:
+            numbers = [line.split(b"\t")[0].decode() for line in fh.read().splitlines()]
+        return [open(os.path.join(self.ghost_dir, "req-%s.bin" % n), "rb").read() for n in numbers]
+
+    def page(self, n):
+        with open(self.path("long%d.html" % n), "rb") as fh:
             return fh.read().decode(SJIS)
 
     def run(self, steps, program="Velmoria_IE.exe"):
@@ -87,7 +159,21 @@ class Case:
     def expect_record(self, line, present=True):
         self.expect((line in self.record) == present, "record %s %r" % ("lacks" if present else "holds", line))
 
+    def stop_service(self):
+        if self.service_process is None:
+            return
+        try:
+            os.remove(os.path.join(self.service_dir, "alive"))
+        except OSError:
+            pass
+        try:
+            self.service_process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.service_process.kill()
+            self.service_process.wait()
+
     def report(self):
+        self.stop_service()
         if self.failures:
             print("driver output:\n  " + "\n  ".join(self.output))
             print("record:\n  " + "\n  ".join(self.record))
@@ -103,11 +189,12 @@ SET_PLUGINS = "[General]\nSppDir=C:\\spp\\\n"
 
 def first_start(c):
     """No settings file: the plug-in prompt, then the open dialog, both
-    before the window is shown; the chosen directory is written at once."""
+    before the window is shown; the chosen directory is written at once and
+    its plug-in loaded."""
     os.makedirs(c.path("spp"))
-    open(c.path("spp/surface.dll"), "wb").close()
-    c.run(["start", "box", "press ok", "file-dialog", "open-file " + c.wpath("spp\\surface.dll"), "main",
-           "file-has %s SppDir=%s" % (c.wpath("Sorvandel.ini"), c.wpath("spp\\")), "close", "exit"])
+    shutil.copyfile(os.path.join(c.args.plugins, "spp-draw-a.dll"), c.path("spp/spp-draw-a.dll"))
+    c.run(["start", "box", "press ok", "file-dialog", "open-file " + c.wpath("spp\\spp-draw-a.dll"), "no-box 1000",
+           "main", "file-has %s SppDir=%s" % (c.wpath("Sorvandel.ini"), c.wpath("spp\\")), "close", "exit"])
     c.expect_line("box プラグインディレクトリを設定して下さい | caption Sorvandel | main hidden")
     c.expect(any(l.startswith("file dialog ") and l.endswith("| main hidden") for l in c.output),
              "the open dialog comes before the window")
@@ -118,19 +205,25 @@ def first_start(c):
     c.expect("1PageCount=100\r\n" in ini and "Width=440\r\n" in ini, "shut-down wrote the defaults: " + ini)
 
 
+PLAY = "http://vivodediduzavedivi/さくら,ch,\\h\\s[0]hi\\e,"
+SAKURA = ("0", "さくら", "うにゅう", "SSTP/1.4 200 OK")
+
+
 def missing_tagpat(c):
-    """A missing tagpat.txt: one error box before the window, and a play
-    link then cancelled with nothing sent."""
+    """A missing tagpat.txt: one error box before the window, and no
+    playback sender: a play link is then cancelled and the running ghost
+    receives nothing."""
     os.remove(c.path("tagpat.txt"))
     os.remove(c.path("metapat.txt"))
-    c.write_settings(SET_PLUGINS + "[Play]\nEnabled=1\n")
-    play = "http://vivodediduzavedivi/さくら,ch,\\h\\s[0]hi\\e,"
-    c.run(["start", "box", "press ok", "no-box 500", "main", "navigate " + play, "sync", "sleep 300", "close",
-           "exit"])
+    start_host, play_settings = c.ghost_host([SAKURA])
+    c.write_settings(SET_PLUGINS + play_settings)
+    c.run([start_host, "start", "box", "press ok", "no-box 500", "main", "navigate " + PLAY, "sync",
+           "sleep 1500", "close", "exit"])
     c.expect_line("box ファイル %s は開けません. | caption Sorvandel | main hidden" % c.wpath("tagpat.txt"))
-    c.expect_record("before " + play)
-    c.expect_record("cancel " + play)
+    c.expect_record("before " + PLAY)
+    c.expect_record("cancel " + PLAY)
     c.expect(not any(l.startswith("shell ") for l in c.record), "nothing goes to the shell")
+    c.expect(c.ghost_requests() == [], "the ghost received %r" % c.ghost_requests())
     c.expect_line("exit 0")
 
 
@@ -228,18 +321,142 @@ def bad_parameters(c):
     c.expect("1PageCount=7\r\n" in c.settings(), "the page count from before")
 
 
+def recent_log(count, older):
+    """A log of `count` messages within the hour before its newest one, and
+    `older` messages from before that hour."""
+    newest = datetime(2024, 5, 20, 22, 0, 0)
+    times = [newest - timedelta(seconds=29 * i) for i in range(count)]
+    times += [newest - timedelta(minutes=70 + i) for i in range(older)]
+    lines = ["Result: OK", "Count: %d" % len(times), ""]
+    for i, t in enumerate(sorted(times)):
+        lines.append("\t".join([t.strftime("%Y%m%d%H%M%S"), str(5001 + i), "雑談", "さくら", "3", "0", "0",
+                                "\\h\\s[0]%d番目。\\e" % (i + 1)]))
+    return "".join(l + "\r\n" for l in lines).encode(SJIS)
+
+
+def messages_on(page):
+    return re.findall(r'<hr><div align="left">\r\nNo\.(\d+)<br>', page)
+
+
 def noview(c):
-    """"noview" ends the program by itself; shut-down writes the settings
-    with the page count from before the command line."""
-    c.write_settings(SET_PLUGINS + "1PageCount=7\n")
+    """"past 60 50 noview" fetches the last 60 minutes, writes pages of 50
+    messages, ends by itself, and shut-down keeps the page count from
+    before the command line."""
+    fixture = os.path.join(c.dir, "fixture.txt")
+    with open(fixture, "wb") as fh:
+        fh.write(recent_log(120, 5))
+    host = c.service(fixture)
+    c.write_settings(SET_PLUGINS + "1PageCount=7\nServiceHost=%s\n" % host)
     c.run(["start past 60 50 noview", "exit"])
     c.expect_line("exit 0")
+    requests = c.service_requests()
+    c.expect([r.split(b"\r\n")[0] for r, _ in requests] == [b"GET /fetchlog.cgi?recent=60 HTTP/1.1"],
+             "one fetch of the last 60 minutes: %r" % requests)
+    pages = sorted(f for f in os.listdir(c.program_dir) if f.startswith("long"))
+    c.expect(pages == ["long0.html", "long1.html", "long2.html"], "pages written: %r" % pages)
+    if len(pages) == 3:
+        numbers = [messages_on(c.page(n)) for n in range(3)]
+        c.expect([len(n) for n in numbers] == [50, 50, 20], "messages a page: %r" % [len(n) for n in numbers])
+        c.expect(numbers[1][:1] == ["51"] and numbers[2][-1:] == ["120"], "numbered across the pages")
+    c.expect_record("navigate " + c.wpath("long0.html"))
     c.expect("1PageCount=7\r\n" in c.settings(), "the page count from before: " + c.settings())
+
+
+def noview_write_fails(c):
+    """After "noview" a settings file that cannot be written is reported in
+    the error box, which stays until it is answered."""
+    host = c.service()
+    c.write_settings(SET_PLUGINS + "ServiceHost=%s\n" % host)
+    c.run(["hold-file " + c.wpath("Sorvandel.ini"), "start past 60 50 noview", "box", "press ok", "exit"])
+    c.expect_line("box %s に書き込めません. | caption Sorvandel | main shown" % c.wpath("Sorvandel.ini"))
+    c.expect_line("exit 0")
+
+
+def peers(c):
+    """Vote, agree and play links of the real browser control reach the
+    stand-in service and ghost host: the status texts and beeps come at
+    once, the service's tips after its answer, and the ghost performs the
+    script once it has accepted it."""
+    host = c.service()
+    start_host, play_settings = c.ghost_host([SAKURA])
+    c.write_settings(SET_PLUGINS + "LUID=0123abcd\nServiceHost=%s\n" % host + play_settings)
+    c.run([start_host, "start", "main",
+           "navigate http://vote.4711/", "box", "press ok",
+           "navigate http://agree.4712/", "box", "press ok",
+           "navigate " + PLAY, "wait-file " + win(c.ghost_dir + "/reply-1.txt"), "sync", "sleep 1000",
+           "close", "exit"])
+    c.expect_line("box Vote 4711 を受け付けました | caption Sorvandel | main shown")
+    c.expect_line("box Agree 4712 を受け付けました | caption Sorvandel | main shown")
+    c.expect_line("exit 0")
+    for url, status in [("http://vote.4711/", "status 投票しました:4711"), ("http://agree.4712/", "status 同意しました4712")]:
+        at = c.record.index("before " + url) if "before " + url in c.record else -1
+        c.expect(c.record[at + 1:at + 4] == [status, "beep", "cancel " + url],
+                 "%s: status, beep, cancelled: %r" % (url, c.record[at + 1:at + 4]))
+    bodies = [body for _, body in c.service_requests()]
+    c.expect(bodies == [b"Command: voteMessage\r\nVoteType: Vote\r\nLUID: 0123abcd\r\nMID: 4711\r\n",
+                        b"Command: voteMessage\r\nVoteType: Agree\r\nLUID: 0123abcd\r\nMID: 4712\r\n"],
+             "the two requests: %r" % bodies)
+    c.expect_record("cancel " + PLAY)
+    sent = c.ghost_requests()
+    c.expect(len(sent) == 1, "accepted at once, sent once: %d requests" % len(sent))
+    if sent:
+        lines = sent[0].decode(SJIS).split("\r\n")
+        # Read back from the link, a script loses its closing "\e".
+        c.expect(lines[:5] == ["SEND SSTP/1.4", "Charset: Shift_JIS", "Sender:  さくら/ch/Sorvandel",
+                               "IfGhost: さくら,うにゅう", "Script: \\h\\s[0]hi"]
+                 and lines[5].startswith("HWnd: ") and lines[6:] == ["X-Nuvelo-IfGhost: さくら", "", ""],
+                 "the request: %r" % lines)
+
+
+def shut_down(c):
+    """A close while the sender waits for a slow ghost: shut-down writes the
+    settings, then waits for the sender, serving a vote's answer that
+    arrives meanwhile and the ghost's reply; then the program ends."""
+    host = c.service(answer="delay")
+    start_host, play_settings = c.ghost_host([SAKURA], ["delay\t8000"])
+    c.write_settings(SET_PLUGINS + "LUID=0123abcd\nServiceHost=%s\n" % host + play_settings)
+    # The vote is answered a second after it was sent, while the ghost
+    # still holds the sender's request.
+    c.run([start_host, "start", "main", "navigate " + PLAY, "wait-file " + win(c.ghost_dir + "/journal.txt"),
+           "navigate http://vote.4711/", "close", "box", "file-has %s Width=440" % c.wpath("Sorvandel.ini"),
+           "press ok", "exit"])
+    c.expect_line("box Vote 4711 を受け付けました | caption Sorvandel | main shown")
+    c.expect_line("file-has yes")
+    c.expect_line("exit 0")
+    reply = os.path.join(c.ghost_dir, "reply-1.txt")
+    c.expect(os.path.exists(reply) and open(reply).read() == "delivered",
+             "the ghost's reply reached the sender before the program ended")
+    c.expect(len(c.ghost_requests()) == 1, "one request: %d" % len(c.ghost_requests()))
+
+
+def log_show(c):
+    """The log menu through the "条件指定" dialog's controls: the plug-ins are
+    reloaded, the span typed in is fetched, and the pages show the
+    plug-in's pictures, now in the surface cache."""
+    os.makedirs(c.path("spp"))
+    shutil.copyfile(os.path.join(c.args.plugins, "spp-draw-a.dll"), c.path("spp/spp-draw-a.dll"))
+    host = c.service()
+    c.write_settings("[General]\nSppDir=%s\nServiceHost=%s\n" % (c.wpath("spp\\"), host))
+    c.run(["start", "main", "command log-show", "window 条件指定", "set-text Edit 0 3", "click &OK", "gone", "sync",
+           "close", "exit"])
+    c.expect_line("exit 0")
+    requests = c.service_requests()
+    c.expect([r.split(b"\r\n")[0] for r, _ in requests] == [b"GET /fetchlog.cgi?recent=180 HTTP/1.1"],
+             "the span of the dialog: %r" % requests)
+    cache = sorted(os.listdir(c.path("cache")))
+    c.expect("ソフィア0.bmp" in cache and "さくら0.bmp" in cache, "the plug-in's pictures are cached: %r" % cache)
+    if os.path.exists(c.path("long0.html")):
+        page = c.page(0)
+        c.expect('<img src="file:///%s" alt="ソフィア0">' % c.wpath("cache\\ソフィア0.bmp") in page,
+                 "the page shows the cached picture")
+        c.expect(messages_on(page) == ["1", "2", "3"], "the three messages of the span")
+    else:
+        c.fail("no page written")
 
 
 CASES = {f.__name__.replace("_", "-"): f for f in [
     first_start, missing_tagpat, log_load, log_load_mozilla, missing_log, rendering_mode, settings_dialog,
-    version_no, navigations, bad_parameters, noview]}
+    version_no, navigations, bad_parameters, noview, noview_write_fails, peers, shut_down, log_show]}
 
 
 def main():
@@ -247,9 +464,13 @@ def main():
     parser.add_argument("--program-dir", required=True)
     parser.add_argument("--driver", required=True)
     parser.add_argument("--wine", nargs=2, metavar=("WRAPPER", "PREFIX"), required=True)
+    parser.add_argument("--service", required=True, help="the stand-in service")
+    parser.add_argument("--ghost-host", required=True, help="the stand-in ghost host")
+    parser.add_argument("--plugins", required=True, help="the test plug-ins")
     parser.add_argument("--case", choices=sorted(CASES), action="append")
     args = parser.parse_args()
     args.driver = win(os.path.abspath(args.driver))
+    args.ghost_host = win(os.path.abspath(args.ghost_host))
     args.wine = [os.path.abspath(args.wine[0]), os.path.abspath(args.wine[1])]
     ok = True
     for name in args.case or sorted(CASES):

@@ -28,6 +28,12 @@
 //   close                  close the main window
 //   exit                   wait for the program to end; print its code
 //   file-has PATH TEXT     print whether the file holds TEXT (bytes as given)
+//   wait-file PATH         wait until the file is there
+//   hold-file PATH         keep the file open, readable by others but not
+//                          writable, until the driver ends
+//   ghost-host EXE CONFIG  start the stand-in ghost host EXE on its CONFIG
+//                          file and wait until it has published; it ends
+//                          with the driver
 //   sleep MS
 #include <windows.h>
 
@@ -47,6 +53,7 @@ const DWORD kTimeout = 20000;
 const ULONG_PTR kNavigateData = 0x4E415649;
 
 PROCESS_INFORMATION g_process{};
+PROCESS_INFORMATION g_ghost_host{};
 std::wstring g_program;
 HWND g_current = nullptr;
 HWND g_pinger = nullptr;
@@ -88,6 +95,7 @@ std::string OneLine(const std::wstring& text) {
 [[noreturn]] void Fail(const std::string& why) {
   Print("FAIL " + why);
   if (g_process.hProcess != nullptr) TerminateProcess(g_process.hProcess, 99);
+  if (g_ghost_host.hProcess != nullptr) TerminateProcess(g_ghost_host.hProcess, 0);
   ExitProcess(1);
 }
 
@@ -265,6 +273,33 @@ TMenuCommand CommandNamed(const std::string& name) {
   Fail("no command " + name);
 }
 
+bool FileExists(const std::string& utf8_path) {
+  return GetFileAttributesW(Wide(utf8_path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The host is told to say when it is ready through a named event, and to
+// end when the driver does.
+void StartGhostHost(const std::string& exe, const std::string& config) {
+  const std::string ready = "SorvandelDriverGhostHost-" + std::to_string(GetCurrentProcessId());
+  HANDLE file = CreateFileW(Wide(config).c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("cannot open " + config);
+  const std::string lines = "ready\t" + ready + "\nparent\t" + std::to_string(GetCurrentProcessId()) + "\n";
+  DWORD written;
+  WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+  CloseHandle(file);
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, Wide(ready).c_str());
+  std::wstring command_line = L"\"" + Wide(exe) + L"\" \"" + Wide(config) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  if (event == nullptr || !CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, &si, &g_ghost_host))
+    Fail("cannot start the ghost host");
+  HANDLE waits[] = {event, g_ghost_host.hProcess};
+  const DWORD result = WaitForMultipleObjects(2, waits, FALSE, kTimeout);
+  CloseHandle(event);
+  if (result != WAIT_OBJECT_0) Fail("the ghost host did not get ready");
+}
+
 // The rest of the line after `words` words.
 std::string Rest(const std::string& line, int words) {
   std::size_t at = 0;
@@ -407,6 +442,18 @@ void Step(const std::string& line) {
       CloseHandle(file);
     }
     Print(std::string("file-has ") + (bytes.find(text) != std::string::npos ? "yes" : "no"));
+  } else if (verb == "wait-file") {
+    const std::string path = Rest(line, 1);
+    if (!WaitFor([&] { return FileExists(path); })) Fail("no file " + path);
+  } else if (verb == "hold-file") {
+    const std::string path = Rest(line, 1);
+    if (CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr) ==
+        INVALID_HANDLE_VALUE)
+      Fail("cannot hold " + path);
+  } else if (verb == "ghost-host") {
+    std::string exe, config;
+    in >> exe >> config;
+    StartGhostHost(exe, config);
   } else if (verb == "sleep") {
     int ms = 0;
     in >> ms;

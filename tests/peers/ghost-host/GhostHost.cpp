@@ -19,10 +19,12 @@
 //   nonul                  no NUL after the text: the object is filled to its
 //                          end with "x" (its size is rounded up to whole pages)
 //   hold <ms>              once published, hold the mutex for that long
+//   delay <ms>             take that long over each request before answering
 //   abandon                take the mutex and exit holding it; no publishing
 //   record <dir>           requests go to <dir>req-<n>.bin, and a line
 //                          "<n> <ghost id> <dwData> <cbData> <wParam>" (tabs)
-//                          to <dir>journal.txt
+//                          to <dir>journal.txt; once a reply has been sent,
+//                          <dir>reply-<n>.txt says "delivered" or "failed"
 //   ready <event>          the named event to set once all is in place
 //   parent <pid>           exit when that process ends
 #include <windows.h>
@@ -57,6 +59,7 @@ struct Config {
   long long size = -1, declared = -1;
   bool declared_set = false, nonul = false, abandon = false;
   DWORD hold_ms = 0;
+  DWORD delay_ms = 0;
   DWORD parent = 0;
 };
 
@@ -112,6 +115,8 @@ bool ReadConfig(const char* path, Config& config) {
       config.nonul = true;
     } else if (directive == "hold") {
       config.hold_ms = static_cast<DWORD>(std::stoul(rest));
+    } else if (directive == "delay") {
+      config.delay_ms = static_cast<DWORD>(std::stoul(rest));
     } else if (directive == "abandon") {
       config.abandon = true;
     } else if (directive == "record") {
@@ -136,8 +141,9 @@ void WriteFile(const std::string& path, const std::string& bytes, const char* mo
   }
 }
 
-void Record(const Ghost& ghost, const COPYDATASTRUCT& data, WPARAM wparam, const std::string& request) {
-  if (g_config.record.empty()) return;
+// The request's number, from 1; 0 when nothing is recorded.
+int Record(const Ghost& ghost, const COPYDATASTRUCT& data, WPARAM wparam, const std::string& request) {
+  if (g_config.record.empty()) return 0;
   const int n = ++g_sequence;
   WriteFile(g_config.record + "req-" + std::to_string(n) + ".bin", request, "wb");
   std::ostringstream line;
@@ -145,6 +151,7 @@ void Record(const Ghost& ghost, const COPYDATASTRUCT& data, WPARAM wparam, const
        << static_cast<std::uint32_t>(wparam) << '\n';
   // The request's bytes are in place before its journal line.
   WriteFile(g_config.record + "journal.txt", line.str(), "ab");
+  return n;
 }
 
 // The "HWnd" header's window, 0 when the request names none.
@@ -159,7 +166,7 @@ HWND ReplyWindow(const std::string& request) {
   return reinterpret_cast<HWND>(static_cast<std::intptr_t>(static_cast<std::int32_t>(value)));
 }
 
-void Answer(Ghost& ghost, const std::string& request) {
+void Answer(Ghost& ghost, const std::string& request, int n) {
   if (ghost.replies.empty()) return;
   const std::string& status = ghost.replies[std::min(ghost.answered, ghost.replies.size() - 1)];
   ++ghost.answered;
@@ -173,8 +180,13 @@ void Answer(Ghost& ghost, const std::string& request) {
   data.cbData = static_cast<DWORD>(reply.size() + 1);
   data.lpData = const_cast<char*>(reply.c_str());
   DWORD_PTR result = 0;
-  SendMessageTimeoutA(target, WM_COPYDATA, reinterpret_cast<WPARAM>(ghost.hwnd),
-                      reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, &result);
+  const bool delivered =
+      SendMessageTimeoutA(target, WM_COPYDATA, reinterpret_cast<WPARAM>(ghost.hwnd),
+                          reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, &result) != 0;
+  // Whether the sender's reply window was still there to take it.
+  if (n > 0)
+    WriteFile(g_config.record + "reply-" + std::to_string(n) + ".txt", delivered ? "delivered" : "failed",
+              "wb");
 }
 
 LRESULT CALLBACK GhostProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -184,8 +196,10 @@ LRESULT CALLBACK GhostProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     if (ghost == nullptr || data == nullptr) return FALSE;
     std::string request(data->lpData != nullptr ? static_cast<const char*>(data->lpData) : "",
                         data->lpData != nullptr ? data->cbData : 0);
-    Record(*ghost, *data, wparam, request);
-    Answer(*ghost, request);
+    const int n = Record(*ghost, *data, wparam, request);
+    // A slow ghost keeps the sender inside its send meanwhile.
+    if (g_config.delay_ms > 0) Sleep(g_config.delay_ms);
+    Answer(*ghost, request, n);
     return TRUE;
   }
   return DefWindowProcA(hwnd, message, wparam, lparam);

@@ -26,6 +26,11 @@ value when that file is missing):
 With --closed it binds its address and port but does not listen, so that a
 connection there is refused.
 
+The span "recent" counts back from the fixture's newest message. With
+--shift-to-now every post time is moved by the same amount so that the
+newest message was posted a minute ago; "recent" then counts back from now,
+as the real service does.
+
 It never outlives its test: it exits when <dir>/alive is removed, when its
 parent process changes, or after --lifetime seconds.
 """
@@ -51,7 +56,7 @@ def sjis(text):
 class Fixture:
     """The messages of a fixture log, with their post times."""
 
-    def __init__(self, path):
+    def __init__(self, path, shift_to_now=False):
         with open(path, "rb") as f:
             lines = f.read().split(b"\r\n")
         self.messages = []
@@ -60,6 +65,12 @@ class Fixture:
                 self.messages.append((datetime.strptime(line[:14].decode("ascii"), "%Y%m%d%H%M%S"), line))
         # The span "recent" counts back from the newest message.
         self.now = max(t for t, _ in self.messages)
+        if shift_to_now:
+            now = datetime.now().replace(microsecond=0)
+            shift = now - timedelta(minutes=1) - self.now
+            self.messages = [(t + shift, (t + shift).strftime("%Y%m%d%H%M%S").encode("ascii") + line[14:])
+                             for t, line in self.messages]
+            self.now = now
 
     def select(self, query):
         q = parse_qs(query, keep_blank_values=True)
@@ -198,7 +209,7 @@ class Server(socketserver.ThreadingTCPServer):
     def __init__(self, address, args):
         self.dir = args.dir
         self.default_answer = args.answer
-        self.fixture = Fixture(args.fixture)
+        self.fixture = Fixture(args.fixture, args.shift_to_now)
         self.count = 0
         self.lock = threading.Lock()
         super().__init__(address, Handler, bind_and_activate=False)
@@ -254,6 +265,7 @@ def main():
     p.add_argument("--fixture", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures",
                                                      "log.txt"))
     p.add_argument("--closed", action="store_true")
+    p.add_argument("--shift-to-now", action="store_true")
     p.add_argument("--lifetime", type=float, default=120)
     args = p.parse_args()
 
