@@ -47,12 +47,13 @@ HFONT CreateFontFrom(const TFontSpec& font) {
 
 // --- TControl
 
-TControl::TControl(TForm& form, const wchar_t* window_class, DWORD style, DWORD ex_style, const TBounds& bounds,
-                   const std::string& text)
+TControl::TControl(TForm& form, const wchar_t* window_class, DWORD style, DWORD ex_style,
+                   const TBounds& bounds, const std::string& text)
     : form_(form), id_(form.Register(this)) {
-  hwnd_ = CreateWindowExW(ex_style, window_class, ShiftJisToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                          bounds.Left, bounds.Top, bounds.Width, bounds.Height, form.Handle(),
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+  hwnd_ =
+      CreateWindowExW(ex_style, window_class, ShiftJisToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                      bounds.Left, bounds.Top, bounds.Width, bounds.Height, form.Handle(),
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
 }
 
@@ -136,10 +137,10 @@ TSpinEdit::TSpinEdit(TForm& form, const TBounds& bounds, int min_value, int max_
       max_(max_value) {
   // Right-aligned to its buddy, the arrows take their room from the edit
   // box, so the two together keep the given rectangle.
-  updown_ = CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                            WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS |
-                                UDS_SETBUDDYINT,
-                            0, 0, 0, 0, form.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  updown_ = CreateWindowExW(
+      0, UPDOWN_CLASSW, L"",
+      WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_SETBUDDYINT, 0, 0, 0, 0,
+      form.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(updown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Handle()), 0);
   SendMessageW(updown_, UDM_SETRANGE32, static_cast<WPARAM>(min_value), static_cast<LPARAM>(max_value));
   SetValue(value);
@@ -181,7 +182,9 @@ TComboBox::TComboBox(TForm& form, const TBounds& bounds, const std::vector<std::
 
 int TComboBox::ItemIndex() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0)); }
 
-void TComboBox::SetItemIndex(int index) { SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+void TComboBox::SetItemIndex(int index) {
+  SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
 
 int TComboBox::Count() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCOUNT, 0, 0)); }
 
@@ -192,8 +195,8 @@ void TComboBox::OnCommand(WORD code) {
 // --- TDateTimePicker
 
 TDateTimePicker::TDateTimePicker(TForm& form, const TBounds& bounds, TKind kind)
-    : TControl(form, DATETIMEPICK_CLASSW, WS_TABSTOP | (kind == dtkDate ? DTS_SHORTDATEFORMAT : DTS_TIMEFORMAT),
-               0, bounds, ""),
+    : TControl(form, DATETIMEPICK_CLASSW,
+               WS_TABSTOP | (kind == dtkDate ? DTS_SHORTDATEFORMAT : DTS_TIMEFORMAT), 0, bounds, ""),
       kind_(kind) {}
 
 TDateTime TDateTimePicker::Value() const {
@@ -256,8 +259,8 @@ TForm::TForm(HWND owner, const TFormSpec& spec) : owner_(owner), font_(CreateFon
     left = around.left + (around.right - around.left - width) / 2;
     top = around.top + (around.bottom - around.top - height) / 2;
   }
-  CreateHandle(L"SorvandelForm", ex_style, style, ShiftJisToWide(spec.Caption), left, top, width, height, owner,
-               nullptr);
+  CreateHandle(L"SorvandelForm", ex_style, style, ShiftJisToWide(spec.Caption), left, top, width, height,
+               owner, nullptr);
   SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
 }
 
@@ -326,7 +329,8 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
       if (lparam != 0) {
-        if (TControl* control = FindControl(reinterpret_cast<HWND>(lparam))) control->OnCommand(HIWORD(wparam));
+        if (TControl* control = FindControl(reinterpret_cast<HWND>(lparam)))
+          control->OnCommand(HIWORD(wparam));
         return 0;
       }
       // Enter and Escape, as the dialog manager reports them.

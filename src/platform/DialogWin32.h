@@ -25,7 +25,7 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 struct TFontSpec {
   std::string Name = "ＭＳ Ｐゴシック";  // Shift_JIS
-  int Height = -12;                     // LOGFONT height: negative is the character height in pixels
+  int Height = -12;                      // LOGFONT height: negative is the character height in pixels
   BYTE CharSet = SHIFTJIS_CHARSET;
 };
 
@@ -183,7 +183,7 @@ struct TFormSpec {
   int ClientWidth = 0, ClientHeight = 0;
   int Left = 0, Top = 0;
   TFormPosition Position = TFormPosition::Designed;
-  bool ToolWindow = true;  // a tool-window caption, fixed size
+  bool ToolWindow = true;   // a tool-window caption, fixed size
   bool Borderless = false;  // no border and no caption bar at all
   bool TopMost = false;
   TFontSpec Font;

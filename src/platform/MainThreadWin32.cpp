@@ -52,7 +52,8 @@ void InitMainThread() {
   wc.hInstance = instance;
   wc.lpszClassName = L"SorvandelMainThread";
   RegisterClassW(&wc);
-  g_window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  g_window =
+      CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
   g_main_thread_id = GetCurrentThreadId();
 }
 

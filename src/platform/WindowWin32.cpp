@@ -29,7 +29,8 @@ void TWindow::CreateHandle(const wchar_t* class_name, DWORD ex_style, DWORD styl
     wc.lpszClassName = class_name;
     RegisterClassExW(&wc);
   }
-  CreateWindowExW(ex_style, class_name, title.c_str(), style, x, y, width, height, parent, menu, instance, this);
+  CreateWindowExW(ex_style, class_name, title.c_str(), style, x, y, width, height, parent, menu, instance,
+                  this);
 }
 
 LRESULT TWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
