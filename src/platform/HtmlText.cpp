@@ -16,31 +16,20 @@ void AppendHtmlReferences(std::string& out, std::string_view text) {
     out.append(text);
     return;
   }
-  // Bytes that stay are copied a run at a time.
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::string_view reference;
-    switch (text[i]) {
+  AppendReplacingBytes(out, text, [](char c) -> std::string_view {
+    switch (c) {
       case '&':
-        reference = "&amp;";
-        break;
+        return "&amp;";
       case '<':
-        reference = "&lt;";
-        break;
+        return "&lt;";
       case '>':
-        reference = "&gt;";
-        break;
+        return "&gt;";
       case '"':
-        reference = "&quot;";
-        break;
+        return "&quot;";
       default:
-        continue;
+        return {};
     }
-    out.append(text.substr(run, i - run));
-    out += reference;
-    run = i + 1;
-  }
-  out.append(text.substr(run));
+  });
 }
 
 }  // namespace sorvandel

@@ -12,4 +12,19 @@ namespace sorvandel {
 std::string HtmlReferences(const std::string& text);
 void AppendHtmlReferences(std::string& out, std::string_view text);
 
+// Appends text with every byte that reference(byte) names (a non-empty
+// view) replaced by it; bytes that stay are copied a run at a time.
+template <typename Reference>
+void AppendReplacingBytes(std::string& out, std::string_view text, Reference reference) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view replacement = reference(text[i]);
+    if (replacement.empty()) continue;
+    out.append(text.substr(run, i - run));
+    out += replacement;
+    run = i + 1;
+  }
+  out.append(text.substr(run));
+}
+
 }  // namespace sorvandel

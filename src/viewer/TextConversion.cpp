@@ -41,34 +41,22 @@ std::string EscapeHtmlText(const std::string& text) {
 
 void AppendEscapedHtmlText(std::string& out, std::string_view text) {
   // None of the five is ever the second byte of a double-byte character.
-  // Bytes that stay are copied a run at a time.
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::string_view reference;
-    switch (text[i]) {
+  AppendReplacingBytes(out, text, [](char c) -> std::string_view {
+    switch (c) {
       case ' ':
-        reference = "&ensp;";
-        break;
+        return "&ensp;";
       case '\'':
-        reference = "&rsquo;";
-        break;
+        return "&rsquo;";
       case '"':
-        reference = "&rdquo;";
-        break;
+        return "&rdquo;";
       case '<':
-        reference = "&lsaquo;";
-        break;
+        return "&lsaquo;";
       case '>':
-        reference = "&rsaquo;";
-        break;
+        return "&rsaquo;";
       default:
-        continue;
+        return {};
     }
-    out.append(text.substr(run, i - run));
-    out += reference;
-    run = i + 1;
-  }
-  out.append(text.substr(run));
+  });
 }
 
 std::string UrlTagToLinks(const std::string& tag) {
