@@ -12,7 +12,6 @@ import argparse
 import html.parser
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -20,12 +19,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import bmp  # noqa: E402
-
-CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                  "--disable-component-update", "--disable-sync", "--disable-quic", "--no-first-run",
-                  "--disable-default-apps", "--hide-scrollbars"]
-CHROMIUM_SECONDS = 90
-
+from headless import Failures, chromium, missing  # noqa: E402
 
 class Dom(html.parser.HTMLParser):
     """Tables with the alternative texts of their pictures, links, element
@@ -56,21 +50,6 @@ class Dom(html.parser.HTMLParser):
 
     def handle_data(self, data):
         self.text.append(data)
-
-
-def chromium(args, profile):
-    """Runs Chromium in a process group of its own, so that a run that does
-    not end is killed whole (its helper processes hold the output pipes) and
-    reported as a failure instead of waiting for the test's time-out."""
-    cmd = ["chromium"] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile] + args
-    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
-    try:
-        out, err = proc.communicate(timeout=CHROMIUM_SECONDS)
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.communicate()
-        raise RuntimeError("chromium did not finish within %d s" % CHROMIUM_SECONDS)
-    return subprocess.CompletedProcess(cmd, proc.returncode, out, err)
 
 
 def dump(url, profile):
@@ -105,15 +84,10 @@ def main():
     parser.add_argument("--data", required=True)
     parser.add_argument("--screenshot-dir", required=True)
     args = parser.parse_args()
-    if shutil.which("chromium") is None:
-        print("FAIL: chromium is not installed (scripts/setup installs it)")
+    if missing():
         return 1
-
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
+    failures = Failures()
+    check = failures.check
 
     with tempfile.TemporaryDirectory(prefix="sorvandel-browser-") as out:
         cache = os.path.join(out, "cache") + "/"
@@ -191,10 +165,7 @@ def main():
         check(os.path.exists(shot), "no screenshot")
         print("screenshot:", shot)
 
-    for f in failures:
-        print("FAIL:", f)
-    print("ok" if not failures else "%d failure(s)" % len(failures))
-    return 1 if failures else 0
+    return failures.report()
 
 
 if __name__ == "__main__":

@@ -26,9 +26,11 @@ import sys
 import tempfile
 import urllib.parse
 
-CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                  "--disable-component-update", "--disable-sync", "--disable-quic", "--no-first-run",
-                  "--disable-default-apps", "--hide-scrollbars", "--allow-file-access-from-files"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+from headless import Failures, chromium, missing  # noqa: E402
+
+# The copy of the page opens pictures beside it.
+FILE_ACCESS = ["--allow-file-access-from-files"]
 
 LOG = [
     # date-time, MID, channel, ghost, ..., script
@@ -82,14 +84,10 @@ def main():
     parser.add_argument("--screenshot-dir", required=True)
     parser.add_argument("--wine", nargs=2, required=True)
     args = parser.parse_args()
-    if shutil.which("chromium") is None:
-        print("FAIL: chromium is not installed (scripts/setup installs it)")
+    if missing():
         return 1
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
+    failures = Failures()
+    check = failures.check
 
     with tempfile.TemporaryDirectory(prefix="sorvandel-surface-pages-") as top:
         plugins, cache, out = (os.path.join(top, d) for d in ("plugins", "cache", "out"))
@@ -146,10 +144,7 @@ def main():
         with open(copy, "wb") as fh:
             fh.write(shown.encode("cp932"))
         profile = os.path.join(top, "profile")
-        dom = subprocess.run(["chromium"] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile,
-                                                              "--virtual-time-budget=5000", "--dump-dom",
-                                                              "file://" + copy],
-                             capture_output=True, timeout=120)
+        dom = chromium(["--virtual-time-budget=5000", "--dump-dom", "file://" + copy], profile, FILE_ACCESS)
         match = re.search(r'<pre id="sizes">(.*?)</pre>', dom.stdout.decode("utf-8"), re.S)
         if not match:
             print("FAIL: Chromium listed no pictures: %r" % dom.stderr[-2000:])
@@ -167,15 +162,10 @@ def main():
 
         os.makedirs(args.screenshot_dir, exist_ok=True)
         shot = os.path.join(args.screenshot_dir, "surface-pages.png")
-        subprocess.run(["chromium"] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile, "--window-size=900,900",
-                                                        "--screenshot=" + shot, "file://" + copy],
-                       capture_output=True, timeout=120)
+        chromium(["--window-size=900,900", "--screenshot=" + shot, "file://" + copy], profile, FILE_ACCESS)
         print("screenshot:", shot)
 
-    for f in failures:
-        print("FAIL:", f)
-    print("ok" if not failures else "%d failure(s)" % len(failures))
-    return 1 if failures else 0
+    return failures.report()
 
 
 if __name__ == "__main__":
