@@ -10,6 +10,7 @@ struct Search {
   const wchar_t* window_class;
   const wchar_t* caption;
   DWORD process_id;
+  bool visible_only;
   HWND found;
 };
 
@@ -17,7 +18,7 @@ BOOL CALLBACK Visit(HWND hwnd, LPARAM param) {
   auto* search = reinterpret_cast<Search*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != search->process_id || !IsWindowVisible(hwnd)) return TRUE;
+  if (pid != search->process_id || (search->visible_only && !IsWindowVisible(hwnd))) return TRUE;
   wchar_t text[256];
   if (search->window_class != nullptr) {
     GetClassNameW(hwnd, text, 256);
@@ -33,12 +34,16 @@ BOOL CALLBACK Visit(HWND hwnd, LPARAM param) {
 
 }  // namespace
 
+HWND FindTopWindow(const wchar_t* window_class, const wchar_t* caption, DWORD process_id, bool visible_only) {
+  Search search{window_class, caption, process_id, visible_only, nullptr};
+  EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 HWND WaitForWindow(const wchar_t* window_class, const wchar_t* caption, DWORD process_id, DWORD timeout_ms) {
   const ULONGLONG start = GetTickCount64();
   do {
-    Search search{window_class, caption, process_id, nullptr};
-    EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) return search.found;
+    if (HWND found = FindTopWindow(window_class, caption, process_id)) return found;
     Sleep(20);
   } while (GetTickCount64() - start < timeout_ms);
   return nullptr;

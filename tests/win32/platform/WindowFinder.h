@@ -8,6 +8,12 @@
 
 namespace sorvandel::test {
 
+// The first top-level window of `process_id` with this class and caption
+// (either may be null for any), visible or, unless `visible_only`, not; null
+// when there is none.
+HWND FindTopWindow(const wchar_t* window_class, const wchar_t* caption, DWORD process_id,
+                   bool visible_only = true);
+
 // The first visible top-level window of `process_id` with this class and
 // caption (either may be null for any), waiting up to `timeout_ms`; null
 // when none came.

@@ -8,6 +8,7 @@
 #include "platform/CodePageWin32.h"
 #include "platform/FileIo.h"
 #include "support/TestPaths.h"
+#include "win32/platform/WindowFinder.h"
 
 namespace sorvandel::test {
 
@@ -111,56 +112,8 @@ int PluginHeight(int surface) { return 30 + surface % 7; }
 
 // --- MessageBoxWatcher
 
-namespace {
-
-std::string WindowText(HWND hwnd) {
-  wchar_t text[4096];
-  int n = GetWindowTextW(hwnd, text, 4096);
-  return WideToShiftJis(std::wstring(text, static_cast<std::size_t>(n > 0 ? n : 0)));
-}
-
-struct FindBox {
-  DWORD process;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindBoxProc(HWND hwnd, LPARAM lparam) {
-  auto* find = reinterpret_cast<FindBox*>(lparam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  wchar_t cls[64];
-  if (process == find->process && IsWindowVisible(hwnd) && GetClassNameW(hwnd, cls, 64) &&
-      std::wstring(cls) == L"#32770") {
-    find->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-struct FindTitle {
-  const wchar_t* title;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindTitleProc(HWND hwnd, LPARAM lparam) {
-  auto* find = reinterpret_cast<FindTitle*>(lparam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  wchar_t title[256];
-  if (process == GetCurrentProcessId() && GetWindowTextW(hwnd, title, 256) &&
-      std::wstring(title) == find->title) {
-    find->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-}  // namespace
-
 HWND FindOwnWindow(const wchar_t* title) {
-  FindTitle find{title};
-  EnumWindows(FindTitleProc, reinterpret_cast<LPARAM>(&find));
-  return find.found;
+  return FindTopWindow(nullptr, title, GetCurrentProcessId(), false);
 }
 
 MessageBoxWatcher::MessageBoxWatcher() : thread_([this] { Watch(); }) {}
@@ -178,18 +131,16 @@ std::vector<MessageBoxWatcher::Box> MessageBoxWatcher::Boxes() {
 void MessageBoxWatcher::Watch() {
   HWND answered = nullptr;
   while (!stop_) {
-    FindBox find{GetCurrentProcessId()};
-    EnumWindows(FindBoxProc, reinterpret_cast<LPARAM>(&find));
-    if (find.found != nullptr && find.found != answered) {
-      // The box's text is its static control 0xFFFF.
-      Box box{WindowText(find.found), WindowText(GetDlgItem(find.found, 0xFFFF))};
+    HWND found = FindTopWindow(L"#32770", nullptr, GetCurrentProcessId());
+    if (found != nullptr && found != answered) {
+      Box box{WindowText(found), MessageBoxText(found)};
       {
         std::lock_guard<std::mutex> lock(mutex_);
         boxes_.push_back(box);
       }
-      answered = find.found;
-      PostMessageW(find.found, WM_COMMAND, IDOK, 0);
-    } else if (find.found == nullptr) {
+      answered = found;
+      CloseMessageBox(found);
+    } else if (found == nullptr) {
       answered = nullptr;
     }
     Sleep(10);
