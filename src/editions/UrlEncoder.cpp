@@ -1,31 +1,13 @@
 #include "editions/UrlEncoder.h"
 
 #include "platform/Mbcs.h"
+#include "platform/Url.h"
 
 namespace sorvandel {
 
 namespace {
 
 const char kScheme[] = "http://";
-
-const char kHex[] = "0123456789ABCDEF";
-
-template <typename Escaped>
-std::string Escape(const std::string& text, Escaped escaped) {
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    auto b = static_cast<unsigned char>(ch);
-    if (escaped(b)) {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
 
 bool IsPathSpecial(unsigned char b) {
   return b <= 0x1F || b >= 0x80 || b == ' ' || b == '#' || b == '%' || b == '*' || b == '+' || b == '<' ||
@@ -73,9 +55,9 @@ std::string UrlEncode(const std::string& url) {
 
   std::string out = kScheme + host;
   if (!port.empty()) out += ":" + port;
-  out += Escape(path, IsPathSpecial);
-  out += Escape(document, IsPathSpecial);
-  out += Escape(params, IsParamSpecial);
+  out += PercentEscape(path, IsPathSpecial);
+  out += PercentEscape(document, IsPathSpecial);
+  out += PercentEscape(params, IsParamSpecial);
   return out;
 }
 

@@ -1,4 +1,5 @@
-// Percent-decoding of URLs as the HTTP library does it.
+// Percent-coding of URLs: decoding as the HTTP library does it, and
+// escaping by a rule of the caller's.
 #pragma once
 
 #include <string>
@@ -10,5 +11,25 @@ namespace sorvandel {
 // nothing; the characters read are dropped either way. Every other byte,
 // "+" included, is copied.
 std::string UrlDecode(const std::string& text);
+
+// Every byte b for which escaped(b) holds as "%" and two upper-case
+// hexadecimal digits; the others as they are.
+template <typename Escaped>
+std::string PercentEscape(const std::string& text, Escaped escaped) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto b = static_cast<unsigned char>(ch);
+    if (escaped(b)) {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 
 }  // namespace sorvandel

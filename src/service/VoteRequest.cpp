@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/HeadValue.h"
+#include "platform/Url.h"
 
 namespace sorvandel {
 
@@ -35,22 +36,7 @@ TNotice Show(std::string text) { return {TNotice::Message, std::move(text)}; }
 
 }  // namespace
 
-std::string PercentEncode(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (NeedsEscape(b)) {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string PercentEncode(const std::string& text) { return PercentEscape(text, NeedsEscape); }
 
 TStringList VoteRequestLines(const std::string& mid, const std::string& vote_type, const std::string& luid) {
   return TStringList{"Command: voteMessage", "VoteType: " + vote_type, "LUID: " + luid, "MID: " + mid};
