@@ -96,6 +96,20 @@ const char kElementTypeError[] = "正しいエレメントタイプを返して�
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// The bytes a run of plain text advances by at each character: 2 at a lead
+// byte, 0 at a backslash or "%" (the run ends there), else 1. Texts are
+// mostly double-byte, and this loop runs over every script twice.
+constexpr std::array<std::uint8_t, 256> MakePlainStep() {
+  std::array<std::uint8_t, 256> step{};
+  for (int b = 0; b < 256; ++b) {
+    step[static_cast<std::size_t>(b)] = b == '\\' || b == '%'                       ? 0
+                                        : IsLeadByte(static_cast<unsigned char>(b)) ? 2
+                                                                                    : 1;
+  }
+  return step;
+}
+constexpr std::array<std::uint8_t, 256> kPlainStep = MakePlainStep();
+
 // One pattern line against the script at one position. A NUL reads at and
 // beyond the end of the script and ends it.
 class Matcher {
@@ -400,7 +414,8 @@ void TSsParser::Tokenize(std::string_view script, TSsTokens& out) {
     } else {
       // Plain characters up to the next backslash or "%" go in as one run.
       std::size_t j = i;
-      while (j < n && script[j] != '\\' && script[j] != '%') j += IsLeadByte(script[j]) ? 2 : 1;
+      for (std::uint8_t step; j < n && (step = kPlainStep[static_cast<unsigned char>(script[j])]) != 0;)
+        j += step;
       out.text.append(script.substr(i, std::min(j, n) - i));
       i = j;
     }
