@@ -52,11 +52,21 @@ std::int32_t SurfaceNumberOf(std::string_view tag) {
     }
     return true;
   };
+  // Up to nine decimal digits, the common case, read as StrToInt reads them.
+  auto number_of = [](std::string_view number) {
+    std::int32_t value = 0;
+    if (number.empty() || number.size() > 9) return StrToInt(std::string(number));
+    for (char c : number) {
+      if (c < '0' || c > '9') return StrToInt(std::string(number));
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
   if (tag.size() > 4 && tag.substr(0, 3) == "\\s[" && tag.back() == ']') {
     std::string_view number = tag.substr(3, tag.size() - 4);
-    if (plain(number)) return StrToInt(std::string(number));
+    if (plain(number)) return number_of(number);
   } else if (tag.size() > 2 && tag.substr(0, 2) == "\\s" && plain(tag.substr(2))) {
-    return StrToInt(std::string(tag.substr(2)));
+    return number_of(tag.substr(2));
   }
   return TMainForm::SurfaceNumber(std::string(tag));
 }
