@@ -99,7 +99,8 @@ std::string HeaderLine(const char* key, std::string_view value) { return std::st
 TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
   TLogLoadSummary summary;
   surface_file_exists_.clear();  // files may have come or gone between loads
-  image_tags_.clear();
+  ghosts_.clear();
+  image_tag_count_ = 0;
   LineReader lines(log_text);
   std::string_view line;
   if (!lines.Next(line) || line != kSuccessLine) return summary;
