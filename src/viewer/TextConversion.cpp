@@ -30,6 +30,28 @@ std::vector<std::string_view> LineViews(std::string_view text) {
   return lines;
 }
 
+// `text` cut at every `sep` (a single-byte character) that stands as a
+// whole character, as SplitLines cuts the text with each of them replaced
+// by CR LF: a separator at the very end opens no further piece. The pieces
+// are views into `text`, or into `store` when the text brings line breaks
+// or a NUL of its own.
+std::vector<std::string_view> SplitAtChars(const std::string& text, char sep, std::string& store) {
+  if (text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos) {
+    store = ReplaceAllChars(text, std::string(1, sep), "\r\n");
+    return LineViews(store);
+  }
+  std::vector<std::string_view> pieces;
+  const std::string_view view(text);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < view.size(); i += CharLength(text, i)) {
+    if (view[i] != sep) continue;
+    pieces.push_back(view.substr(start, i - start));
+    start = i + 1;
+  }
+  if (start < view.size()) pieces.push_back(view.substr(start));
+  return pieces;
+}
+
 // The last `count` host labels joined by ".".
 std::string JoinTail(const std::vector<std::string_view>& labels, std::size_t count) {
   std::string out;
@@ -110,8 +132,8 @@ std::string UrlTagToLinks(const std::string& tag) {
 }
 
 std::string LinkLabel(const std::string& address) {
-  const std::string pieces_text = ReplaceAllChars(address, "/", "\r\n");
-  const std::vector<std::string_view> pieces = LineViews(pieces_text);
+  std::string pieces_store, labels_store;
+  const std::vector<std::string_view> pieces = SplitAtChars(address, '/', pieces_store);
   std::string label;
   if (pieces.size() < 3) {
     label = address;  // no host piece ("http://" alone): show the address
@@ -119,8 +141,7 @@ std::string LinkLabel(const std::string& address) {
     label = pieces[2];
   } else {
     const std::string host(pieces[2]);
-    const std::string labels_text = ReplaceAllChars(host, ".", "\r\n");
-    const std::vector<std::string_view> labels = LineViews(labels_text);
+    const std::vector<std::string_view> labels = SplitAtChars(host, '.', labels_store);
     std::string host_part;
     if (labels.size() > 3)
       host_part = JoinTail(labels, 3);
