@@ -1,5 +1,6 @@
 #include "platform/DateTime.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -40,11 +41,12 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
 }
 
-std::string Padded(int value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width)
-    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-  return digits;
+// The number in decimal, with zeros in front up to `width` characters.
+void AppendNumber(std::string& out, int value, int width = 1) {
+  char digits[16];
+  const auto length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (length < width) out.append(static_cast<std::size_t>(width - length), '0');
+  out.append(digits, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -77,9 +79,11 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
   return parts;
 }
 
-std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& parts,
-                              const TFormatSettings& settings) {
-  std::string out;
+namespace {
+
+// A Windows date or time picture filled in, appended.
+void AppendDatePicture(std::string& out, const std::string& picture, const TDateTimeParts& parts,
+                       const TFormatSettings& settings) {
   std::size_t i = 0;
   while (i < picture.size()) {
     char c = picture[i];
@@ -109,9 +113,9 @@ std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& 
     switch (c) {
       case 'd':
         if (run == 1)
-          out += std::to_string(parts.Day);
+          AppendNumber(out, parts.Day);
         else if (run == 2)
-          out += Padded(parts.Day, 2);
+          AppendNumber(out, parts.Day, 2);
         else if (run == 3)
           out += settings.ShortDayNames[parts.DayOfWeek];
         else
@@ -119,9 +123,9 @@ std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& 
         break;
       case 'M':
         if (run == 1)
-          out += std::to_string(parts.Month);
+          AppendNumber(out, parts.Month);
         else if (run == 2)
-          out += Padded(parts.Month, 2);
+          AppendNumber(out, parts.Month, 2);
         else if (run == 3)
           out += settings.ShortMonthNames[parts.Month - 1];
         else
@@ -129,27 +133,27 @@ std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& 
         break;
       case 'y':
         if (run == 1)
-          out += std::to_string(parts.Year % 100);
+          AppendNumber(out, parts.Year % 100);
         else if (run == 2)
-          out += Padded(parts.Year % 100, 2);
+          AppendNumber(out, parts.Year % 100, 2);
         else
-          out += Padded(parts.Year, 4);
+          AppendNumber(out, parts.Year, 4);
         break;
       case 'g':  // era: the Gregorian calendar shows none
         break;
       case 'h': {
         int h12 = parts.Hour % 12 == 0 ? 12 : parts.Hour % 12;
-        out += run == 1 ? std::to_string(h12) : Padded(h12, 2);
+        AppendNumber(out, h12, run == 1 ? 1 : 2);
         break;
       }
       case 'H':
-        out += run == 1 ? std::to_string(parts.Hour) : Padded(parts.Hour, 2);
+        AppendNumber(out, parts.Hour, run == 1 ? 1 : 2);
         break;
       case 'm':
-        out += run == 1 ? std::to_string(parts.Minute) : Padded(parts.Minute, 2);
+        AppendNumber(out, parts.Minute, run == 1 ? 1 : 2);
         break;
       case 's':
-        out += run == 1 ? std::to_string(parts.Second) : Padded(parts.Second, 2);
+        AppendNumber(out, parts.Second, run == 1 ? 1 : 2);
         break;
       case 't': {
         const std::string& designator = parts.Hour < 12 ? settings.TimeAMString : settings.TimePMString;
@@ -167,15 +171,24 @@ std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& 
     }
     i += run;
   }
+}
+
+}  // namespace
+
+std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& parts,
+                              const TFormatSettings& settings) {
+  std::string out;
+  AppendDatePicture(out, picture, parts, settings);
   return out;
 }
 
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
   TDateTimeParts parts = DecodeDateTime(value);
-  std::string text = FormatDatePicture(settings.ShortDateFormat, parts, settings);
+  std::string text;
+  AppendDatePicture(text, settings.ShortDateFormat, parts, settings);
   if (parts.Hour != 0 || parts.Minute != 0 || parts.Second != 0) {
     text += ' ';
-    text += FormatDatePicture(settings.LongTimeFormat, parts, settings);
+    AppendDatePicture(text, settings.LongTimeFormat, parts, settings);
   }
   return text;
 }

@@ -96,6 +96,24 @@ const char kElementTypeError[] = "正しいエレメントタイプを返して�
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// Where a run of plain text from the character boundary `i` ends: at the
+// first backslash or "%" that begins a character, or at the end. The bytes
+// are searched for first, without stepping character by character: whether
+// one found begins a character shows from the lead bytes right before it,
+// since a byte that can lead no character always ends one, and from there
+// on the lead bytes pair off with the byte after them.
+std::size_t PlainRunEnd(std::string_view s, std::size_t i) {
+  for (;;) {
+    std::size_t c = i;
+    while (c < s.size() && s[c] != '\\' && s[c] != '%') ++c;
+    if (c == s.size()) return c;
+    std::size_t k = c;
+    while (k > i && IsLeadByte(s[k - 1])) --k;
+    if ((c - k) % 2 == 0) return c;
+    i = c + 1;  // it is the second byte of a character
+  }
+}
+
 // One pattern line against the script at one position. A NUL reads at and
 // beyond the end of the script and ends it.
 class Matcher {
@@ -399,9 +417,8 @@ void TSsParser::Tokenize(std::string_view script, TSsTokens& out) {
       }
     } else {
       // Plain characters up to the next backslash or "%" go in as one run.
-      std::size_t j = i;
-      while (j < n && script[j] != '\\' && script[j] != '%') j += IsLeadByte(script[j]) ? 2 : 1;
-      out.text.append(script.substr(i, std::min(j, n) - i));
+      const std::size_t j = PlainRunEnd(script, i);
+      out.text.append(script.substr(i, j - i));
       i = j;
     }
   }

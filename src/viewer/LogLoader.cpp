@@ -1,6 +1,7 @@
 // The log parser and pager: a log text becomes message records and the
 // numbered page files beside the program.
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -99,7 +100,8 @@ std::string HeaderLine(const char* key, std::string_view value) { return std::st
 TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
   TLogLoadSummary summary;
   surface_file_exists_.clear();  // files may have come or gone between loads
-  image_tags_.clear();
+  ghosts_.clear();
+  image_tag_count_ = 0;
   LineReader lines(log_text);
   std::string_view line;
   if (!lines.Next(line) || line != kSuccessLine) return summary;
@@ -115,12 +117,14 @@ TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
     const std::size_t count = SplitFields(line, fields);
     record->DateTime = ReadPostTime(fields[0]);
     if (count < kMessageFields) RaiseListIndexError(static_cast<long long>(count));
-    record->Params.Reserve(5);
-    record->Params.Add(HeaderLine("MID:", fields[1]));
-    record->Params.Add(HeaderLine("Channel:", fields[2]));
-    record->Params.Add(HeaderLine("Connection:", fields[4]));
-    record->Params.Add(HeaderLine("Vote:", fields[5]));
-    record->Params.Add(HeaderLine("Agree:", fields[6]));
+    // The five lines as one change of the list.
+    std::vector<std::string>& params = record->Params.Lines();
+    params.reserve(5);
+    params.push_back(HeaderLine("MID:", fields[1]));
+    params.push_back(HeaderLine("Channel:", fields[2]));
+    params.push_back(HeaderLine("Connection:", fields[4]));
+    params.push_back(HeaderLine("Vote:", fields[5]));
+    params.push_back(HeaderLine("Agree:", fields[6]));
     record->IfGhost = fields[3];
     record->ScriptText = fields[7];
     records.push_back(record);

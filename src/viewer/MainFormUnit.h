@@ -237,14 +237,24 @@ class TMainForm : public TComponent {
   // load allocates them once.
   struct RenderScratch {
     TSsTokens script, parsed, segment;
-    std::string joined, segment_text, body, rows, file_prefix, file, key;
+    std::string joined, segment_text, body, rows, file;
   };
   RenderScratch render_;
   std::string page_header_;
-  // Image tags made during this load, by ghost and surface number.
-  std::unordered_map<std::string, std::string> image_tags_;
-  std::string image_tags_dir_;
-  const std::string& CachedSurfaceImageTag(int surface, const std::string& ghost);
+  // What this load made for each ghost it rendered, for the cache
+  // directory it was made with: the cache file name but for the number,
+  // and the image tags by surface number. A log names a few ghosts and
+  // surfaces again and again.
+  struct TGhostRendering {
+    std::string file_prefix;
+    std::unordered_map<std::int32_t, std::string> image_tags;
+  };
+  std::unordered_map<std::string, TGhostRendering> ghosts_;
+  std::size_t image_tag_count_ = 0;
+  std::string ghosts_dir_;
+  TGhostRendering& GhostRendering(const std::string& ghost);
+  const std::string& CachedSurfaceImageTag(TGhostRendering& ghost_rendering, int surface,
+                                           const std::string& ghost);
 };
 
 // The one main window; the program entry sets it before FormCreate runs.

@@ -2,6 +2,9 @@
 // its header and the vote, agree and play links, and the rendered body.
 #include "viewer/PageTemplate.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "editions/Edition.h"
 #include "platform/HtmlText.h"
 #include "platform/Mbcs.h"
@@ -28,6 +31,39 @@ void AddLinkLine(std::string& block, const std::string& link_path, int page) {
 
 bool HasLineBreakOrNul(std::string_view text) {
   return text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos;
+}
+
+struct THeaderValues {
+  std::string_view mid, channel, connection, vote, agree;
+};
+
+// What ParameterValue gives for each of the five keys, found in one pass
+// over the header lines: each value comes from the first line of its key.
+THeaderValues HeaderValues(const TMessageItem& record) {
+  THeaderValues values;
+  struct Wanted {
+    std::string_view key;
+    std::string_view* value;
+    bool found;
+  } wanted[] = {{"MID", &values.mid, false},
+                {"Channel", &values.channel, false},
+                {"Connection", &values.connection, false},
+                {"Vote", &values.vote, false},
+                {"Agree", &values.agree, false}};
+  std::size_t left = std::size(wanted);
+  for (const std::string& line : record.Params.Lines()) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;  // an empty key, which none of the five is
+    const std::string_view key = std::string_view(line).substr(0, colon);
+    for (Wanted& w : wanted) {
+      if (w.found || w.key != key) continue;
+      *w.value = std::string_view(line).substr(colon + 1);
+      w.found = true;
+      if (--left == 0) return values;
+      break;
+    }
+  }
+  return values;
 }
 
 }  // namespace
@@ -101,9 +137,9 @@ bool TMainForm::AppendPageHtml(std::string& html, TMessageItem* const* records, 
     // effects, so it is made once.
     const std::string date = DateTimeToStr(record.DateTime, FormatSettings);
     const std::string play = BuildPlayUrl(record);
-    const std::string_view mid = record.ParameterValue("MID"), channel = record.ParameterValue("Channel"),
-                           connection = record.ParameterValue("Connection"),
-                           vote = record.ParameterValue("Vote"), agree = record.ParameterValue("Agree");
+    const THeaderValues values = HeaderValues(record);
+    const std::string_view mid = values.mid, channel = values.channel, connection = values.connection,
+                           vote = values.vote, agree = values.agree;
     // The play link holds the ghost name, the channel and the script.
     breaks = breaks || HasLineBreakOrNul(date) || HasLineBreakOrNul(play) || HasLineBreakOrNul(mid) ||
              HasLineBreakOrNul(connection) || HasLineBreakOrNul(vote) || HasLineBreakOrNul(agree) ||

@@ -52,11 +52,21 @@ std::int32_t SurfaceNumberOf(std::string_view tag) {
     }
     return true;
   };
+  // Up to nine decimal digits, the common case, read as StrToInt reads them.
+  auto number_of = [](std::string_view number) {
+    std::int32_t value = 0;
+    if (number.empty() || number.size() > 9) return StrToInt(std::string(number));
+    for (char c : number) {
+      if (c < '0' || c > '9') return StrToInt(std::string(number));
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
   if (tag.size() > 4 && tag.substr(0, 3) == "\\s[" && tag.back() == ']') {
     std::string_view number = tag.substr(3, tag.size() - 4);
-    if (plain(number)) return StrToInt(std::string(number));
+    if (plain(number)) return number_of(number);
   } else if (tag.size() > 2 && tag.substr(0, 2) == "\\s" && plain(tag.substr(2))) {
-    return StrToInt(std::string(tag.substr(2)));
+    return number_of(tag.substr(2));
   }
   return TMainForm::SurfaceNumber(std::string(tag));
 }
@@ -152,20 +162,30 @@ std::int32_t TMainForm::SurfaceNumber(const std::string& tag) {
   return StrToInt(number);
 }
 
-const std::string& TMainForm::CachedSurfaceImageTag(int surface, const std::string& ghost) {
-  // The tag depends on the cache directory, the ghost and the number; a
-  // log names a few ghosts and surfaces again and again. Bounded, since a
-  // log may name ever new ones.
-  if (image_tags_dir_ != FSurfaceCacheDir || image_tags_.size() > 4096) {
-    image_tags_.clear();
-    image_tags_dir_ = FSurfaceCacheDir;
+TMainForm::TGhostRendering& TMainForm::GhostRendering(const std::string& ghost) {
+  // Bounded, since a log may name ever new ghosts and surfaces. Emptied
+  // only between messages, so that a message may keep its entry.
+  if (ghosts_dir_ != FSurfaceCacheDir || ghosts_.size() + image_tag_count_ > 4096) {
+    ghosts_.clear();
+    image_tag_count_ = 0;
+    ghosts_dir_ = FSurfaceCacheDir;
   }
-  render_.key.assign(ghost);
-  render_.key += '\0';
-  render_.key += IntToStr(surface);
-  auto found = image_tags_.find(render_.key);
-  if (found != image_tags_.end()) return found->second;
-  return image_tags_.emplace(render_.key, SurfaceImageTag(surface, ghost)).first->second;
+  auto [entry, added] = ghosts_.try_emplace(ghost);
+  if (added) {
+    std::string& prefix = entry->second.file_prefix;
+    prefix = SurfaceCacheFileName(FSurfaceCacheDir, ghost, 0);
+    prefix.resize(prefix.size() - 5);  // "0.bmp"
+  }
+  return entry->second;
+}
+
+const std::string& TMainForm::CachedSurfaceImageTag(TGhostRendering& ghost_rendering, int surface,
+                                                    const std::string& ghost) {
+  auto& tags = ghost_rendering.image_tags;
+  auto found = tags.find(surface);
+  if (found != tags.end()) return found->second;
+  ++image_tag_count_;
+  return tags.emplace(surface, SurfaceImageTag(surface, ghost)).first->second;
 }
 
 std::string TMainForm::ScriptToHtml(const TMessageItem& record) {
@@ -178,21 +198,16 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   const std::string& ghost = record.IfGhost;
   RenderScratch& w = render_;
   SsParser.Tokenize(record.ScriptText, w.script);
+  TGhostRendering& cached = GhostRendering(ghost);
 
   // Every surface the script names must be in the cache before the page
   // refers to it.
-  bool named = false;
   for (const auto& t : w.script.tokens) {
     if (t.type != mtTag) continue;
     const std::string_view tag = w.script.Str(t);
     if (!sorvandel::IsSurfaceTag(tag)) continue;
     const std::int32_t n = SurfaceNumberOf(tag);
-    if (!named) {  // the cache file name but for the number, once a message
-      w.file_prefix = SurfaceCacheFileName(FSurfaceCacheDir, ghost, 0);
-      w.file_prefix.resize(w.file_prefix.size() - 5);  // "0.bmp"
-      named = true;
-    }
-    w.file.assign(w.file_prefix);
+    w.file.assign(cached.file_prefix);
     w.file += IntToStr(n);
     w.file += ".bmp";
     if (!SurfaceFileExists(w.file) && ExtractSurfaceImage(ghost, n)) surface_file_exists_[w.file] = true;
@@ -252,8 +267,12 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
 
     if (!OnlyBreaks(w.body)) {
       // Only the pictures a balloon shows are asked for.
-      auto a = [&]() -> const std::string& { return CachedSurfaceImageTag(state.main_surface, ghost); };
-      auto k = [&]() -> const std::string& { return CachedSurfaceImageTag(state.partner_surface, ghost); };
+      auto a = [&]() -> const std::string& {
+        return CachedSurfaceImageTag(cached, state.main_surface, ghost);
+      };
+      auto k = [&]() -> const std::string& {
+        return CachedSurfaceImageTag(cached, state.partner_surface, ghost);
+      };
       auto body = [&](bool after_full_width_cell) {
         if (plain)
           AppendCleanBody(rows, w.body, after_full_width_cell);

@@ -1,5 +1,6 @@
 #include "viewer/TextConversion.h"
 
+#include <string_view>
 #include <vector>
 
 #include "platform/HtmlText.h"
@@ -14,14 +15,62 @@ namespace {
 const std::string kBreak = "<br>";
 const std::string kFullWidthCell = "<td width=\"100%\">";
 
+// The lines of a text as SplitLines cuts them, as views into it.
+std::vector<std::string_view> LineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  text = text.substr(0, text.find('\0'));
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t i = start;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    lines.push_back(text.substr(start, i - start));
+    if (i < text.size()) i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  return lines;
+}
+
+// `text` cut at every `sep` (a single-byte character) that stands as a
+// whole character, as SplitLines cuts the text with each of them replaced
+// by CR LF: a separator at the very end opens no further piece. The pieces
+// are views into `text`, or into `store` when the text brings line breaks
+// or a NUL of its own.
+std::vector<std::string_view> SplitAtChars(const std::string& text, char sep, std::string& store) {
+  if (text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos) {
+    store = ReplaceAllChars(text, std::string(1, sep), "\r\n");
+    return LineViews(store);
+  }
+  std::vector<std::string_view> pieces;
+  const std::string_view view(text);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < view.size(); i += CharLength(text, i)) {
+    if (view[i] != sep) continue;
+    pieces.push_back(view.substr(start, i - start));
+    start = i + 1;
+  }
+  if (start < view.size()) pieces.push_back(view.substr(start));
+  return pieces;
+}
+
 // The last `count` host labels joined by ".".
-std::string JoinTail(const std::vector<std::string>& labels, std::size_t count) {
+std::string JoinTail(const std::vector<std::string_view>& labels, std::size_t count) {
   std::string out;
   for (std::size_t i = labels.size() - count; i < labels.size(); ++i) {
     if (i > labels.size() - count) out += '.';
     out += labels[i];
   }
   return out;
+}
+
+// Removes the first `c` that stands as a whole character, as
+// ReplaceFirstChars with an empty replacement does.
+void EraseFirstChar(std::string& text, char c) {
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    if (text[i] == c) {
+      text.erase(i, 1);
+      return;
+    }
+  }
 }
 
 std::size_t CountBreaksAt(const std::string& text, std::size_t pos) {
@@ -60,15 +109,22 @@ void AppendEscapedHtmlText(std::string& out, std::string_view text) {
 }
 
 std::string UrlTagToLinks(const std::string& tag) {
-  std::string text = ReplaceFirstChars(tag, "\\URL", "");
-  text = ReplaceAllChars(text, "]", "]\r\n");
-  std::string joined;
-  for (const auto& line : SplitLines(text)) {
-    std::string address = ReplaceFirstChars(ReplaceFirstChars(line, "[", ""), "]", "");
+  // One line per bracket group; the lines are read in place and each is
+  // appended as it is made.
+  const std::string text = ReplaceAllChars(ReplaceFirstChars(tag, "\\URL", ""), "]", "]\r\n");
+  std::string joined, address;
+  for (std::string_view line : LineViews(text)) {
+    address.assign(line);
+    EraseFirstChar(address, '[');
+    EraseFirstChar(address, ']');
     if (!line.empty() && address.compare(0, 7, "http://") == 0) {
-      joined += "<a href=\"" + HtmlReferences(address) + "\">" + HtmlReferences(LinkLabel(address)) + "</a>";
+      joined += "<a href=\"";
+      AppendHtmlReferences(joined, address);
+      joined += "\">";
+      AppendHtmlReferences(joined, LinkLabel(address));
+      joined += "</a>";
     } else {
-      joined += HtmlReferences(line);
+      AppendHtmlReferences(joined, line);
     }
     joined += "\r\n";
   }
@@ -76,15 +132,16 @@ std::string UrlTagToLinks(const std::string& tag) {
 }
 
 std::string LinkLabel(const std::string& address) {
-  std::vector<std::string> pieces = SplitLines(ReplaceAllChars(address, "/", "\r\n"));
+  std::string pieces_store, labels_store;
+  const std::vector<std::string_view> pieces = SplitAtChars(address, '/', pieces_store);
   std::string label;
   if (pieces.size() < 3) {
     label = address;  // no host piece ("http://" alone): show the address
   } else if (pieces.size() == 3) {
     label = pieces[2];
   } else {
-    const std::string& host = pieces[2];
-    std::vector<std::string> labels = SplitLines(ReplaceAllChars(host, ".", "\r\n"));
+    const std::string host(pieces[2]);
+    const std::vector<std::string_view> labels = SplitAtChars(host, '.', labels_store);
     std::string host_part;
     if (labels.size() > 3)
       host_part = JoinTail(labels, 3);
@@ -92,7 +149,7 @@ std::string LinkLabel(const std::string& address) {
       host_part = JoinTail(labels, 2);
     else
       host_part = host;
-    label = pieces.back() + "[" + host_part + "]";
+    label.assign(pieces.back()).append("[").append(host_part).append("]");
   }
   return UrlDecode(label);
 }

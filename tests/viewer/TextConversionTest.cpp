@@ -53,6 +53,10 @@ TEST(LinkLabelTest, ShowsTheFileAndAShortHost) {
       {"http://h/a+b", "a+b[h]"},
       {"http://", "http://"},
       {"http:", "http:"},
+      // A "/" that is the second byte of a character cuts nothing.
+      {"http://h/\x81/x", "\x81/x[h]"},
+      // A line break of the address's own cuts it too.
+      {"http://h/a\r\nb", "b[h]"},
   };
   for (const auto& c : cases) EXPECT_EQ(LinkLabel(c.address), c.label) << c.address;
 }
