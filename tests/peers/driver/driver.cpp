@@ -23,6 +23,9 @@
 //   still                  fail unless the current window is still shown
 //   gone                   wait until the current window has gone
 //   command NAME           post a menu command (log-load, setting, ...)
+//   menu LETTER            open the main menu whose mnemonic is LETTER
+//   menu-close             close the open menu
+//   rect main|current|menu print that window's screen rectangle
 //   navigate URL           have the browser navigate to URL like a link
 //   sync                   wait until the program has handled all before
 //   close                  close the main window
@@ -219,6 +222,12 @@ void Click(HWND button) {
   PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+HWND MenuWindow() {
+  for (HWND hwnd : TopWindows())
+    if (ClassOf(hwnd) == L"#32768") return hwnd;
+  return nullptr;
+}
+
 HWND RequireMain() {
   HWND main = MainWindow();
   if (main == nullptr) Fail("no main window");
@@ -408,6 +417,28 @@ void Step(const std::string& line) {
     std::string name;
     in >> name;
     PostMessageW(RequireMain(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(CommandNamed(name)), 0), 0);
+  } else if (verb == "menu") {
+    std::string letter;
+    in >> letter;
+    if (letter.size() != 1) Fail("menu takes one letter");
+    PostMessageW(RequireMain(), WM_SYSCOMMAND, SC_KEYMENU, static_cast<unsigned char>(letter[0]));
+    if (!WaitFor([] { return MenuWindow() != nullptr; })) Fail("no menu opens");
+  } else if (verb == "menu-close") {
+    // The menu's own loop takes the keys posted to its window's thread.
+    HWND main = RequireMain();
+    for (int i = 0; i < 2; ++i) {
+      PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 1);
+      PostMessageW(main, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    }
+    if (!WaitFor([] { return MenuWindow() == nullptr; })) Fail("the menu stays open");
+  } else if (verb == "rect") {
+    std::string which;
+    in >> which;
+    HWND hwnd = which == "main" ? RequireMain() : which == "menu" ? MenuWindow() : RequireCurrent();
+    RECT r;
+    if (hwnd == nullptr || !GetWindowRect(hwnd, &r)) Fail("no window " + which);
+    Print("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+          " " + std::to_string(r.bottom));
   } else if (verb == "navigate") {
     std::wstring url = Wide(Rest(line, 1));
     COPYDATASTRUCT data{kNavigateData, static_cast<DWORD>(url.size() * sizeof(wchar_t)), url.data()};
