@@ -24,7 +24,6 @@ const int kDesignLeft = 209, kDesignTop = 145, kDesignWidth = 440, kDesignHeight
 // The panel's margins: to the client area's right edge and above the
 // status bar.
 const int kPanelRightMargin = 4, kPanelBottomMargin = 2;
-const int kStatusPanelWidth = 50;
 const int kStatusBarId = 1;
 
 // A test run asks, through these, to navigate the browser as a link click
@@ -114,7 +113,10 @@ TMainWindow::TMainWindow(std::string program_dir, const TViewerEdition& edition)
                                 Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBarId)),
                                 GetModuleHandleW(nullptr), nullptr);
   SendMessageW(status_bar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-  int parts[] = {kStatusPanelWidth};
+  // The one panel is the last, so it runs to the bar's right edge whatever
+  // the bar's width, and its texts show whole; its design width (50) would
+  // cut them.
+  int parts[] = {-1};
   SendMessageW(status_bar_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
 
   panel_ = std::make_unique<Panel>(*this);

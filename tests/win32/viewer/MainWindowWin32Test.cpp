@@ -87,7 +87,6 @@ TEST_F(MainWindowWin32Test, TheWindowHasItsCaptionMenusAndOneStatusPanel) {
 
   int parts[4] = {};
   EXPECT_EQ(SendMessageW(window.StatusBar(), SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts)), 1);
-  EXPECT_EQ(parts[0], 50);
   EXPECT_FALSE(SendMessageW(window.StatusBar(), SB_ISSIMPLE, 0, 0));
   window.SetStatusText("読み込み中...");
   wchar_t status[64] = L"";
@@ -117,6 +116,33 @@ TEST_F(MainWindowWin32Test, ThePanelKeepsItsMarginsAndTheBrowserFollowsItInBothE
       EXPECT_EQ(browser.bottom, panel.bottom);
     }
   }
+}
+
+TEST_F(MainWindowWin32Test, TheStatusPanelRunsToTheBarsRightEdgeAtEveryWidth) {
+  TMainWindow window(dir, ie);
+  for (TFormBounds bounds : {TFormBounds{209, 145, 440, 351}, TFormBounds{0, 0, 900, 400},
+                             TFormBounds{10, 10, 160, 200}, TFormBounds{20, 20, 640, 480}}) {
+    window.SetBounds(bounds);
+    RECT bar, part{};
+    GetClientRect(window.StatusBar(), &bar);
+    ASSERT_TRUE(SendMessageW(window.StatusBar(), SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part)));
+    EXPECT_EQ(part.right, bar.right) << "window width " << bounds.Width;
+    EXPECT_LE(part.left, 2);
+  }
+  // At the design size, its texts have room to their last character.
+  window.SetBounds(TFormBounds{209, 145, 440, 351});
+  RECT part{};
+  SendMessageW(window.StatusBar(), SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+  HDC dc = GetDC(window.StatusBar());
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window.StatusBar(), WM_GETFONT, 0, 0)));
+  for (const char* text : {"読み込み中...", "読み込み完了", "投票しました:4711", "同意しました4712"}) {
+    const std::wstring wide = ShiftJisToWide(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    EXPECT_GT(part.right - part.left, extent.cx + 10) << text;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(window.StatusBar(), dc);
 }
 
 TEST_F(MainWindowWin32Test, RenderingModeCommandsFlipTheChecks) {
