@@ -70,8 +70,35 @@ void TControl::SetText(const std::string& text) { SetWindowTextW(hwnd_, ShiftJis
 
 // --- Simple controls
 
-TLabel::TLabel(TForm& form, const TBounds& bounds, const std::string& caption)
-    : TControl(form, L"STATIC", SS_LEFT, 0, bounds, caption) {}
+TLabel::TLabel(TForm& form, const TBounds& bounds, const std::string& caption, bool auto_size)
+    : TControl(form, L"STATIC", SS_LEFT, 0, bounds, caption), auto_size_(auto_size) {
+  AdjustSize();
+}
+
+void TLabel::SetText(const std::string& text) {
+  TControl::SetText(text);
+  AdjustSize();
+}
+
+SIZE TLabel::TextSize() const {
+  const int length = GetWindowTextLengthW(Handle());
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(std::max(GetWindowTextW(Handle(), text.data(), length + 1), 0)));
+  HDC dc = GetDC(Handle());
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+  // Measured as the control draws it: one line, the "&" taken as a mark.
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
+  SelectObject(dc, old);
+  ReleaseDC(Handle(), dc);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void TLabel::AdjustSize() {
+  if (!auto_size_) return;
+  const SIZE size = TextSize();
+  SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 TButton::TButton(TForm& form, const TBounds& bounds, const std::string& caption, TModalResult modal_result)
     : TControl(form, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, bounds, caption), ModalResult(modal_result) {}
@@ -128,7 +155,13 @@ TMemo::TMemo(TForm& form, const TBounds& bounds)
     : TEdit(form, bounds, "", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL) {}
 
 TLabeledEdit::TLabeledEdit(TForm& form, const TBounds& bounds, const std::string& label)
-    : Label(form, TBounds{bounds.Left, bounds.Top - 12 - 3, bounds.Width, 12}, label), Edit(form, bounds) {}
+    : Label(form, TBounds{bounds.Left, bounds.Top, 0, 0}, label), Edit(form, bounds) {
+  // Its height known now, the label goes up to stand 3 pixels above the box.
+  RECT r;
+  GetWindowRect(Label.Handle(), &r);
+  SetWindowPos(Label.Handle(), nullptr, bounds.Left, bounds.Top - (r.bottom - r.top) - 3, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // --- TSpinEdit
 

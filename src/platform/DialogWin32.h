@@ -64,9 +64,21 @@ class TControl {
   HWND hwnd_;
 };
 
+// A label sizes itself to its text in its font, as it shows it (an "&"
+// marks the mnemonic and takes no room), whenever the text is set; `bounds`
+// then give only its left and top. A label made without `auto_size` keeps
+// the given rectangle.
 class TLabel : public TControl {
  public:
-  TLabel(TForm& form, const TBounds& bounds, const std::string& caption);
+  TLabel(TForm& form, const TBounds& bounds, const std::string& caption, bool auto_size = true);
+  bool AutoSize() const { return auto_size_; }
+  void SetText(const std::string& text);
+  // The size of the text as shown, in the label's font.
+  SIZE TextSize() const;
+
+ private:
+  void AdjustSize();
+  bool auto_size_;
 };
 
 class TButton : public TControl {
@@ -112,9 +124,10 @@ class TMemo : public TEdit {
   TMemo(TForm& form, const TBounds& bounds);
 };
 
-// An edit box with its label above it (3 pixels between them); `bounds` are
-// those of the edit box. The label comes first, so that its accelerator
-// moves the focus to the edit box.
+// An edit box with its label above it (3 pixels between them), at the edit
+// box's left edge and sized to its text; `bounds` are those of the edit box.
+// The label comes first, so that its accelerator moves the focus to the edit
+// box.
 class TLabeledEdit {
  public:
   TLabeledEdit(TForm& form, const TBounds& bounds, const std::string& label);

@@ -19,7 +19,7 @@ TFormSpec ProgressSpec() {
 
 TfrmProgressWindow::TfrmProgressWindow()
     : TForm(nullptr, ProgressSpec()),
-      lblContent(*this, TBounds{8, 16, 321, 12}, "プラグイン%sを読み込み中") {}
+      lblContent(*this, TBounds{8, 16, 321, 12}, "プラグイン%sを読み込み中", /*auto_size=*/false) {}
 
 void TfrmProgressWindow::SetStatus(const std::string& text) {
   if (lblContent.Text() != text) lblContent.SetText(text);

@@ -98,8 +98,10 @@ TEST(FormTest, ClientAreaAndControlsStandWhereGiven) {
     TControl* control;
     RECT rect;
   } cases[] = {
-      {&form.radio1, {24, 8, 65, 25}},   {&form.radio2, {24, 40, 49, 57}}, {&form.date, {48, 40, 137, 60}},
-      {&form.label, {136, 45, 158, 57}}, {&form.ok, {128, 104, 203, 129}},
+      {&form.radio1, {24, 8, 65, 25}},
+      {&form.radio2, {24, 40, 49, 57}},
+      {&form.date, {48, 40, 137, 60}},
+      {&form.ok, {128, 104, 203, 129}},
   };
   for (const Expected& c : cases) {
     RECT r = ClientRectOf(c.control->Handle());
@@ -116,6 +118,41 @@ TEST(FormTest, ClientAreaAndControlsStandWhereGiven) {
   RECT arrow_rect = ClientRectOf(arrows);
   EXPECT_GT(arrow_rect.left, 72);
   EXPECT_LE(arrow_rect.right, 121);
+}
+
+TEST(FormTest, ALabelSizesItselfToItsTextAtItsPlaceUnlessMadeNotTo) {
+  TSampleForm form;
+  TLabel fixed(form, {8, 16, 321, 12}, "プラグイン%sを読み込み中", false);
+  TLabeledEdit labelled(form, {8, 68, 73, 20}, "１ページに表示するメッセージ数(&P)");
+  auto expect_fits = [](const TLabel& label, int left, int top, const char* what) {
+    RECT r = ClientRectOf(label.Handle());
+    const SIZE extent = test::ShownTextExtent(label.Handle());
+    EXPECT_EQ(r.left, left) << what;
+    EXPECT_EQ(r.top, top) << what;
+    EXPECT_EQ(r.right - r.left, extent.cx) << what;
+    if (!label.Text().empty()) {
+      EXPECT_EQ(r.bottom - r.top, extent.cy) << what;
+    }
+  };
+  expect_fits(form.label, 136, 45, "から");
+  // The labelled edit's label stands 3 pixels above its box, however long.
+  const SIZE page = test::ShownTextExtent(labelled.Label.Handle());
+  expect_fits(labelled.Label, 8, 68 - 3 - page.cy, "page count");
+  EXPECT_GT(page.cx, 73);
+  // A new text sizes it again; "&&" shows one "&" and a mnemonic's "&" none.
+  for (const char* text : {"ずっと長いラベルの文字", "&OK && more", ""}) {
+    form.label.SetText(text);
+    expect_fits(form.label, 136, 45, text);
+  }
+  // One made not to size itself keeps its rectangle, whatever its text.
+  for (const char* text : {"プラグインa.dllを読み込み中...", "x"}) {
+    fixed.SetText(text);
+    RECT r = ClientRectOf(fixed.Handle());
+    EXPECT_EQ(r.left, 8);
+    EXPECT_EQ(r.top, 16);
+    EXPECT_EQ(r.right, 8 + 321);
+    EXPECT_EQ(r.bottom, 16 + 12);
+  }
 }
 
 TEST(FormTest, TabOrderIsCreationOrder) {

@@ -75,4 +75,21 @@ void AnswerMessageBox(HWND box, int button_id) {
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(button_id, BN_CLICKED), 0);
 }
 
+SIZE ShownTextExtent(HWND control) {
+  wchar_t text[1024];
+  const int length = GetWindowTextW(control, text, 1024);
+  std::wstring shown;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == L'&' && i + 1 < length) ++i;
+    shown += text[i];
+  }
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return extent;
+}
+
 }  // namespace sorvandel::test

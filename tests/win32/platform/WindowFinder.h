@@ -27,6 +27,10 @@ bool WaitForWindowGone(HWND window, DWORD timeout_ms = 10000);
 std::string MessageBoxText(HWND box);
 std::string WindowText(HWND window);
 
+// The extent of a control's text as the control shows it (an "&" marks a
+// mnemonic and "&&" is one "&"), in the control's own font (WM_GETFONT).
+SIZE ShownTextExtent(HWND control);
+
 // Answers a message box with the button of this id (IDOK, IDYES, IDNO...).
 void AnswerMessageBox(HWND box, int button_id);
 inline void CloseMessageBox(HWND box) { AnswerMessageBox(box, IDOK); }

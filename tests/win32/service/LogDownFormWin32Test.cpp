@@ -121,8 +121,10 @@ TEST(LogDownFormWin32Test, TheDialogHasEveryControlInPlaceAndInTabOrder) {
     EXPECT_EQ(r.left, p.bounds.Left) << p.control.Id();
     EXPECT_EQ(r.top, p.bounds.Top) << p.control.Id();
     // The spin edit's arrows and the combo box's list take their room
-    // inside those controls' own windows.
-    if (&p.control != &form.TimeSpinEdit && &p.control != &form.UnitComboBox) {
+    // inside those controls' own windows; the labels size themselves to
+    // their texts (FormLabelsWin32Test).
+    if (&p.control != &form.TimeSpinEdit && &p.control != &form.UnitComboBox &&
+        dynamic_cast<TLabel*>(&p.control) == nullptr) {
       EXPECT_EQ(r.right - r.left, p.bounds.Width) << p.control.Id();
       EXPECT_EQ(r.bottom - r.top, p.bounds.Height) << p.control.Id();
     }
