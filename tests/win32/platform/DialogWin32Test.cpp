@@ -225,10 +225,11 @@ class TKeyForm : public TForm {
 };
 
 TEST(FormTest, MnemonicsFocusALabelsControlPressButtonsAndTakeTurnsWhenShared) {
+  EXPECT_TRUE(test::EnterOwnDesktop());
   TKeyForm form;
   const DWORD thread = GetCurrentThreadId();
-  auto alt = [](char key) { return [key] { test::TypeAltKey(static_cast<WORD>(key)); }; };
-  auto plain = [](char key) { return [key] { test::TypeKey(static_cast<WORD>(key)); }; };
+  auto alt = [&form](char key) { return [&form, key] { test::TypeAltKey(form.Handle(), key); }; };
+  auto plain = [&form](char key) { return [&form, key] { test::TypeKey(form.Handle(), key); }; };
   struct Step {
     const char* what;
     std::function<void()> type;
@@ -257,10 +258,13 @@ TEST(FormTest, MnemonicsFocusALabelsControlPressButtonsAndTakeTurnsWhenShared) {
       {"Alt+N back in the edit box keeps its text", alt('N'), &form.name, true, true, false, 2, "k"},
       {"S alone in an edit box is typed", plain('S'), &form.name, true, true, false, 2, "s"},
   };
-  int result = RunModal(form, [&](HWND window) {
+  std::thread driver([&] {
+    test::EnterOwnDesktop();
+    const HWND window = form.Handle();
+    // The form opens with the focus in its first control.
+    ASSERT_TRUE(test::WaitUntil([&] { return test::FocusOf(thread) == form.name.Handle(); }));
     for (const Step& step : steps) {
       step.type();
-      test::SettleInput(window);
       EXPECT_EQ(test::FocusOf(thread), step.focus->Handle()) << step.what;
       EXPECT_EQ(form.check.Checked(), step.checked) << step.what;
       EXPECT_EQ(form.radio.Checked(), step.radio_checked) << step.what;
@@ -270,8 +274,10 @@ TEST(FormTest, MnemonicsFocusALabelsControlPressButtonsAndTakeTurnsWhenShared) {
     }
     EXPECT_EQ(form.free.Text(), "");
     EXPECT_TRUE(IsWindowVisible(window));
-    test::TypeAltKey('O');
+    test::PostKey(window, 'O', true);
   });
+  const int result = form.ShowModal();
+  driver.join();
   EXPECT_EQ(result, mrOk);
 }
 

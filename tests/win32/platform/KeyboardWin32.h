@@ -1,33 +1,24 @@
-// Typing at a form from another thread as the keyboard does: the keys go to
-// whatever window has the focus, through the real input queue, so that the
-// form's own message loop translates them.
+// Typing at a form from another thread: each key goes, as its key-down and
+// key-up messages, to the window that has the focus in the form's thread,
+// and the form's own message loop translates them to characters. Keys are
+// posted rather than sent through the system's input, which goes to the
+// desktop's foreground window.
+//
+// Which window has the focus still depends on which one is active, and a
+// test in another process that shows a window at the same time takes the
+// activation away. A test that types therefore makes its windows, and runs
+// its typing thread, on a desktop of its own process.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
-#include <vector>
 
 namespace sorvandel::test {
 
-inline void SendKeys(const std::vector<std::pair<WORD, bool>>& strokes) {
-  std::vector<INPUT> inputs;
-  for (const auto& [key, down] : strokes) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// A key alone, as pressed and released.
-inline void TypeKey(WORD key) { SendKeys({{key, true}, {key, false}}); }
-
-// Alt and a key together.
-inline void TypeAltKey(WORD key) { SendKeys({{VK_MENU, true}, {key, true}, {key, false}, {VK_MENU, false}}); }
+// Moves the calling thread, which must have no windows yet, to this
+// process's own desktop (made at the first call); false when it cannot.
+bool EnterOwnDesktop();
 
 // The window that has the focus in `thread`'s input.
 inline HWND FocusOf(DWORD thread) {
@@ -46,8 +37,19 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD timeout_ms = 5000
   return true;
 }
 
-// Lets the input typed so far reach `window`'s thread and be handled: a
-// marker key that the form ignores (F24) is typed after it and seen to come.
-void SettleInput(HWND window);
+// Returns once the messages posted so far to `window`'s thread, and those
+// they led to, have been handled.
+void Settle(HWND window);
+
+// Presses and releases `key` (a virtual key; a letter types in lower case)
+// at the focus of `window`'s thread, with Alt held when `alt`.
+void PostKey(HWND window, WORD key, bool alt = false);
+
+// The same, returning once the form has handled the key.
+inline void TypeKey(HWND window, WORD key, bool alt = false) {
+  PostKey(window, key, alt);
+  Settle(window);
+}
+inline void TypeAltKey(HWND window, WORD key) { TypeKey(window, key, true); }
 
 }  // namespace sorvandel::test

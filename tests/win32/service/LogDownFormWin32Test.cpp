@@ -415,9 +415,9 @@ TEST(LogDownFormWin32Test, CancelAndTheCloseBoxEndTheDialogWithoutAFetch) {
       {"close box", [](TLogDownForm&, HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }},
       {"Escape",
        [](TLogDownForm& form, HWND) { PostMessageW(form.TimeSpinEdit.Handle(), WM_KEYDOWN, VK_ESCAPE, 0); }},
-      {"Alt+C", [](TLogDownForm&, HWND) { test::TypeAltKey('C'); }},
+      {"Alt+C", [](TLogDownForm&, HWND dialog) { test::PostKey(dialog, 'C', true); }},
       // The first radio button has the focus and takes no characters.
-      {"C alone", [](TLogDownForm&, HWND) { test::TypeKey('C'); }},
+      {"C alone", [](TLogDownForm&, HWND dialog) { test::PostKey(dialog, 'C'); }},
   };
   for (const auto& c : cases) {
     TLogDownForm form(nullptr, service.Host());

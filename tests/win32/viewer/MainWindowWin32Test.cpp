@@ -41,6 +41,9 @@ class MainWindowWin32Test : public ::testing::Test {
  protected:
   MainWindowWin32Test()
       : dir(test::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    // Before OLE makes its window: a test that types needs the desktop's
+    // activation to itself.
+    test::EnterOwnDesktop();
     OleInitialize(nullptr);
     // A directory is set, so start-up asks nothing.
     WriteFileBytes(dir + "Sorvandel.ini", "[General]\r\nSppDir=C:\\spp\\\r\n");
@@ -142,7 +145,6 @@ TEST_F(MainWindowWin32Test, RenderingModeCommandsFlipTheChecks) {
 TEST_F(MainWindowWin32Test, AltAndAMenusLetterOpensItAndTheItemsLetterRunsTheItem) {
   TMainWindow window(dir, ie);
   ShowWindow(window.Handle(), SW_SHOW);
-  SetForegroundWindow(window.Handle());
   HMENU bar = GetMenu(window.Handle());
   auto left_checked = [&] {
     return (GetMenuState(bar, static_cast<UINT>(TMenuCommand::Left), MF_BYCOMMAND) & MF_CHECKED) != 0;
@@ -150,13 +152,14 @@ TEST_F(MainWindowWin32Test, AltAndAMenusLetterOpensItAndTheItemsLetterRunsTheIte
   ASSERT_FALSE(left_checked());
   HWND opened = nullptr;
   std::thread driver([&] {
+    test::EnterOwnDesktop();
     // Alt+R opens the rendering menu, whose L is the left-aligned mode.
-    test::TypeAltKey('R');
+    test::PostKey(window.Handle(), 'R', true);
     test::WaitUntil([&] {
       opened = test::FindTopWindow(L"#32768", nullptr, GetCurrentProcessId());
       return opened != nullptr;
     });
-    test::TypeKey('L');
+    test::PostKey(window.Handle(), 'L');
   });
   EXPECT_TRUE(test::PumpUntil(left_checked, 10000));
   driver.join();

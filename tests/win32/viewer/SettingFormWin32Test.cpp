@@ -78,19 +78,20 @@ TEST(SettingFormWin32Test, OKIsRefusedUnlessThePageCountIsAWholeNumberOfAtLeastO
 }
 
 TEST(SettingFormWin32Test, MnemonicsMoveTheFocusAndTheSharedLTakesTurns) {
+  EXPECT_TRUE(test::EnterOwnDesktop());
   TSettingForm form(nullptr);
   form.SetLUID("0123abcd");
   form.SetPageCount(25);
   form.SetPlayEnabled(false);
   const DWORD thread = GetCurrentThreadId();
   std::thread driver([&] {
+    test::EnterOwnDesktop();
     HWND window = form.Handle();
     // The dialog opens with the focus in the LUID.
     ASSERT_TRUE(test::WaitUntil([&] { return test::FocusOf(thread) == form.LUIDEdit.Edit.Handle(); }));
     // Alt+P, then a digit: the digit replaces the page count, not the LUID.
-    test::TypeAltKey('P');
-    test::TypeKey('0');
-    test::SettleInput(window);
+    test::TypeAltKey(window, 'P');
+    test::TypeKey(window, '0');
     EXPECT_EQ(test::FocusOf(thread), form.PageEdit.Edit.Handle());
     EXPECT_EQ(form.PageEdit.Edit.Text(), "0");
     EXPECT_EQ(form.GetLUID(), "0123abcd");
@@ -99,17 +100,15 @@ TEST(SettingFormWin32Test, MnemonicsMoveTheFocusAndTheSharedLTakesTurns) {
     // nothing.
     const HWND turns[] = {form.PlayCheck.Handle(), form.LUIDEdit.Edit.Handle(), form.PlayCheck.Handle()};
     for (HWND expected : turns) {
-      test::TypeAltKey('L');
-      test::SettleInput(window);
+      test::TypeAltKey(window, 'L');
       EXPECT_EQ(test::FocusOf(thread), expected);
       EXPECT_FALSE(form.PlayCheck.Checked());
     }
     EXPECT_EQ(form.GetLUID(), "0123abcd");
     // Alt+O with the page count 0 is refused as a click is; Alt+C cancels.
-    test::TypeAltKey('O');
-    test::SettleInput(window);
+    test::TypeAltKey(window, 'O');
     EXPECT_TRUE(IsWindowVisible(window));
-    test::TypeAltKey('C');
+    test::PostKey(window, 'C', true);
   });
   const bool ok = form.ShowModal();
   driver.join();
