@@ -262,7 +262,11 @@ TEST(FormTest, MnemonicsFocusALabelsControlPressButtonsAndTakeTurnsWhenShared) {
     test::EnterOwnDesktop();
     const HWND window = form.Handle();
     // The form opens with the focus in its first control.
-    ASSERT_TRUE(test::WaitUntil([&] { return test::FocusOf(thread) == form.name.Handle(); }));
+    if (!test::WaitUntil([&] { return test::FocusOf(thread) == form.name.Handle(); })) {
+      ADD_FAILURE() << "the first control never had the focus";
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    }
     for (const Step& step : steps) {
       step.type();
       EXPECT_EQ(test::FocusOf(thread), step.focus->Handle()) << step.what;

@@ -88,7 +88,11 @@ TEST(SettingFormWin32Test, MnemonicsMoveTheFocusAndTheSharedLTakesTurns) {
     test::EnterOwnDesktop();
     HWND window = form.Handle();
     // The dialog opens with the focus in the LUID.
-    ASSERT_TRUE(test::WaitUntil([&] { return test::FocusOf(thread) == form.LUIDEdit.Edit.Handle(); }));
+    if (!test::WaitUntil([&] { return test::FocusOf(thread) == form.LUIDEdit.Edit.Handle(); })) {
+      ADD_FAILURE() << "the LUID never had the focus";
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    }
     // Alt+P, then a digit: the digit replaces the page count, not the LUID.
     test::TypeAltKey(window, 'P');
     test::TypeKey(window, '0');
