@@ -15,6 +15,11 @@ namespace {
 
 const int kFirstControlId = 1000;
 
+wchar_t UpperChar(wchar_t c) {
+  // CharUpperW takes a single character in the low word of its argument.
+  return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(c))));
+}
+
 void InitControls() {
   static bool done = false;
   if (done) return;
@@ -23,6 +28,24 @@ void InitControls() {
   InitCommonControlsEx(&icc);
   done = true;
 }
+
+// The mnemonic of a window's caption, upper-cased: the character after the
+// first "&" that is not part of a doubled "&&"; 0 when there is none.
+wchar_t MnemonicOf(HWND window) {
+  wchar_t text[256];
+  const int length = GetWindowTextW(window, text, 256);
+  for (int i = 0; i + 1 < length; ++i) {
+    if (text[i] != L'&') continue;
+    if (text[i + 1] == L'&') {
+      ++i;
+      continue;
+    }
+    return UpperChar(text[i + 1]);
+  }
+  return 0;
+}
+
+bool Usable(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
 
 RECT WorkArea() {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -156,6 +179,7 @@ TMemo::TMemo(TForm& form, const TBounds& bounds)
 
 TLabeledEdit::TLabeledEdit(TForm& form, const TBounds& bounds, const std::string& label)
     : Label(form, TBounds{bounds.Left, bounds.Top, 0, 0}, label), Edit(form, bounds) {
+  Label.FocusControl = &Edit;
   // Its height known now, the label goes up to stand 3 pixels above the box.
   RECT r;
   GetWindowRect(Label.Handle(), &r);
@@ -354,6 +378,7 @@ int TForm::ShowModal() {
       ModalResult = mrCancel;
       break;
     }
+    if (IsMnemonicMessage(msg)) continue;
     if (!IsDialogMessageW(Handle(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -364,6 +389,84 @@ int TForm::ShowModal() {
   ShowWindow(Handle(), SW_HIDE);
   if (quit) PostQuitMessage(static_cast<int>(quit_code));
   return ModalResult;
+}
+
+bool TForm::IsMnemonicMessage(const MSG& msg) {
+  if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
+  if (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd)) return false;
+  // Tab, Enter, Escape, Backspace and Space keep their own meanings.
+  if (msg.wParam <= L' ') return false;
+  if (msg.message == WM_CHAR && msg.hwnd != Handle()) {
+    // A plain letter is typed into a control that takes characters.
+    MSG copy = msg;
+    const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
+    if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+  }
+  const wchar_t key = UpperChar(static_cast<wchar_t>(msg.wParam));
+
+  // The controls with this mnemonic that can take it, in tab order, each
+  // with the control that its press focuses.
+  struct Hit {
+    std::size_t index;
+    TControl* control;
+    TControl* target;
+  };
+  std::vector<Hit> hits;
+  bool known = false;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    TControl* control = controls_[i];
+    TControl* target = nullptr;
+    if (auto* label = dynamic_cast<TLabel*>(control))
+      target = label->FocusControl;
+    else if (dynamic_cast<TButton*>(control) || dynamic_cast<TCheckBox*>(control) ||
+             dynamic_cast<TRadioButton*>(control))
+      target = control;
+    else
+      continue;
+    if (MnemonicOf(control->Handle()) != key) continue;
+    known = true;
+    if (target != nullptr && Usable(control->Handle()) && Usable(target->Handle()))
+      hits.push_back(Hit{i, control, target});
+  }
+  // A character that no control of the form has as its mnemonic goes on as
+  // typed; one whose controls are all out of use is swallowed, so that the
+  // dialog manager does not guess a control of its own for it.
+  if (!known) return false;
+  if (hits.empty()) return true;
+
+  // The focused control's place in the tab order (a combo box has the focus
+  // in its edit box).
+  HWND focus = GetFocus();
+  TControl* focused = nullptr;
+  std::size_t place = controls_.size();
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    HWND handle = controls_[i]->Handle();
+    if (focus != nullptr && (focus == handle || IsChild(handle, focus))) {
+      focused = controls_[i];
+      place = i;
+      break;
+    }
+  }
+  // The first hit after the focused control, round the form, that moves the
+  // focus; the only one when there is one.
+  const Hit* chosen = &hits.front();
+  if (hits.size() > 1) {
+    for (std::size_t step = 1; step <= controls_.size(); ++step) {
+      const std::size_t at = (place + step) % (controls_.size() + 1);
+      auto it = std::find_if(hits.begin(), hits.end(), [&](const Hit& hit) { return hit.index == at; });
+      if (it != hits.end() && it->target != focused) {
+        chosen = &*it;
+        break;
+      }
+    }
+  }
+  HWND target = chosen->target->Handle();
+  ::SetFocus(target);
+  // An edit box comes with its whole text selected, as when tabbed to.
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+  // A shared mnemonic only moves the focus: the user picks by pressing again.
+  if (hits.size() == 1 && chosen->target == chosen->control) SendMessageW(target, BM_CLICK, 0, 0);
+  return true;
 }
 
 LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {

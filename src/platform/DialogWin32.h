@@ -3,6 +3,10 @@
 // area, tab order by creation order, an optional default button (Enter) and
 // cancel button (Escape), and a modal loop that ends on a modal result.
 //
+// The form's modal loop gives the keyboard its dialog meaning: Tab, Enter and
+// Escape through the dialog manager, and the controls' mnemonics (see
+// IsMnemonicMessage) through the form itself.
+//
 // A form and its controls exist as windows from construction on, hidden
 // until shown, so that a caller may set and read the controls and run a
 // button's handler without ever showing the form.
@@ -75,6 +79,9 @@ class TLabel : public TControl {
   void SetText(const std::string& text);
   // The size of the text as shown, in the label's font.
   SIZE TextSize() const;
+  // The control that the caption's mnemonic moves the focus to; with none,
+  // the mnemonic does nothing.
+  TControl* FocusControl = nullptr;
 
  private:
   void AdjustSize();
@@ -126,8 +133,7 @@ class TMemo : public TEdit {
 
 // An edit box with its label above it (3 pixels between them), at the edit
 // box's left edge and sized to its text; `bounds` are those of the edit box.
-// The label comes first, so that its accelerator moves the focus to the edit
-// box.
+// The label's mnemonic moves the focus to the edit box.
 class TLabeledEdit {
  public:
   TLabeledEdit(TForm& form, const TBounds& bounds, const std::string& label);
@@ -232,6 +238,20 @@ class TForm : public TWindow {
 
   // Used by the controls: the id of a new control.
   int Register(TControl* control);
+
+  // Carries out the mnemonic that `msg` types, if it is one of this form's;
+  // true when the message is used up and goes no further. A mnemonic is the
+  // character after a single "&" in the caption of a label (then it moves the
+  // focus to the label's FocusControl), a button, a check box or a radio
+  // button (then it focuses and presses the control, as a click does). It is
+  // typed with Alt (WM_SYSCHAR) wherever the focus is, and alone (WM_CHAR)
+  // when the focused control takes no characters. Letters match whatever
+  // their case. Controls that are disabled or hidden, or whose label's
+  // control is, are passed over, and a label without a control does nothing.
+  // Where several controls share the character, each press moves the focus
+  // to the next of them after the focused control, round the form, and
+  // presses nothing.
+  bool IsMnemonicMessage(const MSG& msg);
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;

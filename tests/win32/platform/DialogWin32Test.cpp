@@ -1,5 +1,6 @@
 // The form layer with real windows: geometry, tab order, the keys of the
-// default and cancel buttons, the modal loop and the controls' values.
+// default and cancel buttons, the mnemonics, the modal loop and the
+// controls' values.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include "platform/DialogWin32.h"
 #include "platform/Exception.h"
 #include "platform/MessageBoxWin32.h"
+#include "win32/platform/KeyboardWin32.h"
 #include "win32/platform/WindowFinder.h"
 
 namespace sorvandel {
@@ -207,6 +209,117 @@ TEST(FormTest, WithoutDefaultAndCancelButtonsTheKeysDoNothingAndTheCloseBoxCance
   });
   EXPECT_TRUE(still_open_after_keys);
   EXPECT_EQ(result, mrCancel);
+}
+
+// A form with a mnemonic on every kind of control, some of them out of use.
+class TKeyForm : public TForm {
+ public:
+  TKeyForm()
+      : TForm(nullptr, Spec("鍵")),
+        name_label(*this, {8, 4, 60, 12}, "名前(&N)"),
+        name(*this, {8, 18, 100, 20}),
+        free_label(*this, {120, 4, 60, 12}, "自由(&F)"),
+        free(*this, {120, 18, 100, 20}),
+        check(*this, {8, 42, 80, 17}, "確認(&K)"),
+        radio(*this, {100, 42, 80, 17}, "選択(&R)"),
+        apply(*this, {200, 40, 75, 25}, "適用(&A)"),
+        shared_label(*this, {8, 64, 60, 12}, "共有(&S)"),
+        shared(*this, {8, 78, 60, 20}),
+        shared_check(*this, {80, 78, 80, 17}, "共有も(&s)"),
+        off_button(*this, {170, 76, 50, 20}, "止(&D)"),
+        hidden_check(*this, {230, 78, 50, 17}, "隠(&H)"),
+        off_label(*this, {8, 104, 30, 12}, "無(&X)"),
+        off_edit(*this, {40, 102, 40, 20}),
+        literal(*this, {90, 104, 30, 17}, "&&G"),
+        ok(*this, {128, 104, 75, 25}, "&OK", mrOk) {
+    name_label.FocusControl = &name;
+    shared_label.FocusControl = &shared;
+    off_label.FocusControl = &off_edit;
+    off_button.SetEnabled(false);
+    off_edit.SetEnabled(false);
+    ShowWindow(hidden_check.Handle(), SW_HIDE);
+    apply.OnClick = [this] { ++applied; };
+    off_button.OnClick = [this] { ++applied; };
+    literal.OnClick = [this] { ++applied; };
+  }
+  TLabel name_label;
+  TEdit name;
+  TLabel free_label;
+  TEdit free;
+  TCheckBox check;
+  TRadioButton radio;
+  TButton apply;
+  TLabel shared_label;
+  TEdit shared;
+  TCheckBox shared_check;
+  TButton off_button;
+  TCheckBox hidden_check;
+  TLabel off_label;
+  TEdit off_edit;
+  TButton literal;
+  TButton ok;
+  int applied = 0;
+};
+
+TEST(FormTest, MnemonicsFocusALabelsControlPressButtonsAndTakeTurnsWhenShared) {
+  EXPECT_TRUE(test::EnterOwnDesktop());
+  TKeyForm form;
+  const DWORD thread = GetCurrentThreadId();
+  auto alt = [&form](char key) { return [&form, key] { test::TypeAltKey(form.Handle(), key); }; };
+  auto plain = [&form](char key) { return [&form, key] { test::TypeKey(form.Handle(), key); }; };
+  struct Step {
+    const char* what;
+    std::function<void()> type;
+    TControl* focus;
+    bool checked, radio_checked, shared_checked;
+    int applied;
+    const char* name;
+  } steps[] = {
+      {"Alt+K presses the check box", alt('K'), &form.check, true, false, false, 0, ""},
+      {"K alone, where no characters are taken, presses it again", plain('K'), &form.check, false, false,
+       false, 0, ""},
+      {"Alt+N focuses the label's control", alt('N'), &form.name, false, false, false, 0, ""},
+      {"K alone in an edit box is typed there", plain('K'), &form.name, false, false, false, 0, "k"},
+      {"Alt+K from an edit box presses the check box", alt('K'), &form.check, true, false, false, 0, "k"},
+      {"Alt+A presses the button", alt('A'), &form.apply, true, false, false, 1, "k"},
+      {"A alone on a button presses it", plain('A'), &form.apply, true, false, false, 2, "k"},
+      {"Alt+R presses the radio button", alt('R'), &form.radio, true, true, false, 2, "k"},
+      {"a label without a control does nothing", alt('F'), &form.radio, true, true, false, 2, "k"},
+      {"a disabled button does nothing", alt('D'), &form.radio, true, true, false, 2, "k"},
+      {"a hidden check box does nothing", alt('H'), &form.radio, true, true, false, 2, "k"},
+      {"a label of a disabled control does nothing", alt('X'), &form.radio, true, true, false, 2, "k"},
+      {"a doubled & is no mnemonic", alt('G'), &form.radio, true, true, false, 2, "k"},
+      {"Alt+S goes to the next control that shares it", alt('S'), &form.shared, true, true, false, 2, "k"},
+      {"and the next, which it does not press", alt('S'), &form.shared_check, true, true, false, 2, "k"},
+      {"and round again", alt('S'), &form.shared, true, true, false, 2, "k"},
+      {"Alt+N back in the edit box keeps its text", alt('N'), &form.name, true, true, false, 2, "k"},
+      {"S alone in an edit box is typed", plain('S'), &form.name, true, true, false, 2, "s"},
+  };
+  std::thread driver([&] {
+    test::EnterOwnDesktop();
+    const HWND window = form.Handle();
+    // The form opens with the focus in its first control.
+    if (!test::WaitUntil([&] { return test::FocusOf(thread) == form.name.Handle(); })) {
+      ADD_FAILURE() << "the first control never had the focus";
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    }
+    for (const Step& step : steps) {
+      step.type();
+      EXPECT_EQ(test::FocusOf(thread), step.focus->Handle()) << step.what;
+      EXPECT_EQ(form.check.Checked(), step.checked) << step.what;
+      EXPECT_EQ(form.radio.Checked(), step.radio_checked) << step.what;
+      EXPECT_EQ(form.shared_check.Checked(), step.shared_checked) << step.what;
+      EXPECT_EQ(form.applied, step.applied) << step.what;
+      EXPECT_EQ(form.name.Text(), step.name) << step.what;
+    }
+    EXPECT_EQ(form.free.Text(), "");
+    EXPECT_TRUE(IsWindowVisible(window));
+    test::PostKey(window, 'O', true);
+  });
+  const int result = form.ShowModal();
+  driver.join();
+  EXPECT_EQ(result, mrOk);
 }
 
 TEST(FormTest, AHandlerCanRefuseTheModalResultOfItsButton) {

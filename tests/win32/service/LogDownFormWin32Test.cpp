@@ -15,6 +15,7 @@
 #include "platform/FileIo.h"
 #include "service/HttpError.h"
 #include "service/LogDownFormUnitWin32.h"
+#include "win32/platform/KeyboardWin32.h"
 #include "win32/platform/PumpWin32.h"
 #include "win32/service/StandInService.h"
 
@@ -416,6 +417,9 @@ TEST(LogDownFormWin32Test, CancelAndTheCloseBoxEndTheDialogWithoutAFetch) {
       {"close box", [](TLogDownForm&, HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }},
       {"Escape",
        [](TLogDownForm& form, HWND) { PostMessageW(form.TimeSpinEdit.Handle(), WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"Alt+C", [](TLogDownForm&, HWND dialog) { test::PostKey(dialog, 'C', true); }},
+      // The first radio button has the focus and takes no characters.
+      {"C alone", [](TLogDownForm&, HWND dialog) { test::PostKey(dialog, 'C'); }},
   };
   for (const auto& c : cases) {
     TLogDownForm form(nullptr, service.Host());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <ole2.h>
 
+#include <thread>
+
 // The common controls' header needs the Windows one before it.
 // clang-format off
 #include <windows.h>
@@ -15,6 +17,9 @@
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
 #include "viewer/MainWindowWin32.h"
+#include "win32/platform/KeyboardWin32.h"
+#include "win32/platform/PumpWin32.h"
+#include "win32/platform/WindowFinder.h"
 
 namespace sorvandel {
 namespace {
@@ -36,6 +41,9 @@ class MainWindowWin32Test : public ::testing::Test {
  protected:
   MainWindowWin32Test()
       : dir(test::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    // Before OLE makes its window: a test that types needs the desktop's
+    // activation to itself.
+    test::EnterOwnDesktop();
     OleInitialize(nullptr);
     // A directory is set, so start-up asks nothing.
     WriteFileBytes(dir + "Sorvandel.ini", "[General]\r\nSppDir=C:\\spp\\\r\n");
@@ -158,6 +166,31 @@ TEST_F(MainWindowWin32Test, RenderingModeCommandsFlipTheChecks) {
   SendMessageW(window.Handle(), WM_COMMAND, static_cast<WPARAM>(TMenuCommand::Left), 0);
   EXPECT_TRUE(checked(TMenuCommand::Emulation));
   EXPECT_FALSE(checked(TMenuCommand::Left));
+}
+
+TEST_F(MainWindowWin32Test, AltAndAMenusLetterOpensItAndTheItemsLetterRunsTheItem) {
+  TMainWindow window(dir, ie);
+  ShowWindow(window.Handle(), SW_SHOW);
+  HMENU bar = GetMenu(window.Handle());
+  auto left_checked = [&] {
+    return (GetMenuState(bar, static_cast<UINT>(TMenuCommand::Left), MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  ASSERT_FALSE(left_checked());
+  HWND opened = nullptr;
+  std::thread driver([&] {
+    test::EnterOwnDesktop();
+    // Alt+R opens the rendering menu, whose L is the left-aligned mode.
+    test::PostKey(window.Handle(), 'R', true);
+    test::WaitUntil([&] {
+      opened = test::FindTopWindow(L"#32768", nullptr, GetCurrentProcessId());
+      return opened != nullptr;
+    });
+    test::PostKey(window.Handle(), 'L');
+  });
+  EXPECT_TRUE(test::PumpUntil(left_checked, 10000));
+  driver.join();
+  EXPECT_NE(opened, nullptr) << "no menu came up";
+  EXPECT_FALSE(window.Form().EmulationMenuChecked);
 }
 
 TEST_F(MainWindowWin32Test, StartUpTakesTheBoundsAndShutDownWritesThemBack) {

@@ -1,8 +1,12 @@
-// The settings dialog's window, made hidden and driven through its controls.
+// The settings dialog's window, made hidden and driven through its controls,
+// and shown modally and typed at.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "platform/CodePageWin32.h"
 #include "viewer/SettingFormUnitWin32.h"
+#include "win32/platform/KeyboardWin32.h"
 
 namespace sorvandel {
 namespace {
@@ -26,7 +30,7 @@ TEST(SettingFormWin32Test, TheDialogHasItsCaptionSizeAndControlsInTabOrder) {
   EXPECT_EQ(form.Label1.Text(), "参照FMO名");
   EXPECT_EQ(form.OKButton.Text(), "&OK");
   EXPECT_EQ(form.CancelButton.Text(), "キャンセル(&C)");
-  EXPECT_EQ(form.PlayCheck.Text(), "再生機能を使う(L)");
+  EXPECT_EQ(form.PlayCheck.Text(), "再生機能を使う(&L)");
   // Enter and Escape close nothing.
   EXPECT_EQ(form.TForm::DefaultButton(), nullptr);
   EXPECT_EQ(form.TForm::CancelButton(), nullptr);
@@ -71,6 +75,48 @@ TEST(SettingFormWin32Test, OKIsRefusedUnlessThePageCountIsAWholeNumberOfAtLeastO
   form.ModalResult = mrNone;
   form.CancelButton.Click();
   EXPECT_EQ(form.ModalResult, mrCancel);
+}
+
+TEST(SettingFormWin32Test, MnemonicsMoveTheFocusAndTheSharedLTakesTurns) {
+  EXPECT_TRUE(test::EnterOwnDesktop());
+  TSettingForm form(nullptr);
+  form.SetLUID("0123abcd");
+  form.SetPageCount(25);
+  form.SetPlayEnabled(false);
+  const DWORD thread = GetCurrentThreadId();
+  std::thread driver([&] {
+    test::EnterOwnDesktop();
+    HWND window = form.Handle();
+    // The dialog opens with the focus in the LUID.
+    if (!test::WaitUntil([&] { return test::FocusOf(thread) == form.LUIDEdit.Edit.Handle(); })) {
+      ADD_FAILURE() << "the LUID never had the focus";
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    }
+    // Alt+P, then a digit: the digit replaces the page count, not the LUID.
+    test::TypeAltKey(window, 'P');
+    test::TypeKey(window, '0');
+    EXPECT_EQ(test::FocusOf(thread), form.PageEdit.Edit.Handle());
+    EXPECT_EQ(form.PageEdit.Edit.Text(), "0");
+    EXPECT_EQ(form.GetLUID(), "0123abcd");
+    // The LUID's label and the playback check box share L: each press goes
+    // to the next of them after the focus, round the dialog, and checks
+    // nothing.
+    const HWND turns[] = {form.PlayCheck.Handle(), form.LUIDEdit.Edit.Handle(), form.PlayCheck.Handle()};
+    for (HWND expected : turns) {
+      test::TypeAltKey(window, 'L');
+      EXPECT_EQ(test::FocusOf(thread), expected);
+      EXPECT_FALSE(form.PlayCheck.Checked());
+    }
+    EXPECT_EQ(form.GetLUID(), "0123abcd");
+    // Alt+O with the page count 0 is refused as a click is; Alt+C cancels.
+    test::TypeAltKey(window, 'O');
+    EXPECT_TRUE(IsWindowVisible(window));
+    test::PostKey(window, 'C', true);
+  });
+  const bool ok = form.ShowModal();
+  driver.join();
+  EXPECT_FALSE(ok);
 }
 
 }  // namespace
