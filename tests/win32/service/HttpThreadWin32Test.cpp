@@ -120,6 +120,8 @@ TEST(HttpThreadWin32Test, EveryHttpFailureRunsOnErrorWithTheMessageAndNotOnCompl
       {"404", service.Host(), "HTTP/1.1 404 Not Found"},
       {"500", service.Host(), "HTTP/1.1 500 Internal Server Error"},
       {"redirect", service.Host(), "HTTP/1.1 302 Found"},
+      {"cut", service.Host(), "the reply ended after"},
+      {"huge-length", service.Host(), "the reply ended after"},
       {"normal", nobody.Host(), nobody.Host()},
   };
   for (const auto& c : cases) {
@@ -134,7 +136,7 @@ TEST(HttpThreadWin32Test, EveryHttpFailureRunsOnErrorWithTheMessageAndNotOnCompl
     EXPECT_NE(outcome.error.find(c.message_part), std::string::npos) << outcome.error;
     EXPECT_EQ(worker.FErrorMessage, outcome.error);
   }
-  EXPECT_EQ(service.Requests().size(), 3u) << "the redirect was not followed";
+  EXPECT_EQ(service.Requests().size(), 5u) << "the redirect was not followed";
 }
 
 TEST(HttpThreadWin32Test, ASuccessWithoutOnCompleteIsKeptAndAnEmptyBodyStillCompletes) {
