@@ -260,13 +260,20 @@ TEST(HttpThreadWin32Test, AWorkerThatEndsDuringABlockingFetchWaitsUntilTheMainTh
   StandInService quick("thread-quick", {"tip"});
   StandInService slow("thread-slow", {"delay"});
   THttpWorkersWin32 workers;
-  bool handled = false;
-  workers.Start(
-      quick.Host(), "/nuvelo2.cgi", "x", [&handled](const THttpDownload&) { handled = true; }, nullptr);
-  THttpClient().Get(slow.Host(), "/fetchlog.cgi?recent=60");
-  EXPECT_EQ(quick.Requests().size(), 1u) << "the worker's request went out during the fetch";
-  EXPECT_FALSE(handled);
-  EXPECT_TRUE(PumpUntil([&] { return handled; }));
+  // Also while the fetch waits for its deadline: the caller's wait serves
+  // no synchronised call either.
+  for (int deadline : {0, 30000}) {
+    bool handled = false;
+    workers.Start(
+        quick.Host(), "/nuvelo2.cgi", "x", [&handled](const THttpDownload&) { handled = true; }, nullptr);
+    THttpClient fetch;
+    fetch.Deadline = deadline;
+    fetch.Get(slow.Host(), "/fetchlog.cgi?recent=60");
+    EXPECT_EQ(quick.Requests().size(), deadline == 0 ? 1u : 2u)
+        << "the worker's request went out during the fetch";
+    EXPECT_FALSE(handled) << deadline;
+    EXPECT_TRUE(PumpUntil([&] { return handled; }));
+  }
 }
 
 }  // namespace
