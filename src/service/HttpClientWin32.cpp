@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <utility>
 
 #include "platform/CodePageWin32.h"
@@ -52,6 +55,8 @@ std::string Cause(DWORD error) {
       return "the connection was reset or closed";
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
       return "the server's reply could not be read";
+    case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+      return "the server's reply headers are too large";
     case ERROR_WINHTTP_INVALID_URL:
     case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
       return "the address is not valid";
@@ -70,10 +75,11 @@ std::string Cause(DWORD error) {
   return message.empty() ? "the request failed" : WideToShiftJis(message);
 }
 
-[[noreturn]] void RaiseLastError(const std::string& host) {
-  DWORD error = GetLastError();
+[[noreturn]] void Raise(const std::string& host, DWORD error) {
   throw EHttpError("Request to " + host + " failed: " + Cause(error) + " (error " + IntToStr(error) + ")");
 }
+
+[[noreturn]] void RaiseLastError(const std::string& host) { Raise(host, GetLastError()); }
 
 std::wstring QueryText(HINTERNET request, DWORD info) {
   DWORD size = 0;
@@ -107,6 +113,213 @@ DWORD StatusCode(HINTERNET request, const std::string& host) {
   return status;
 }
 
+// The reply's Content-Length as sent, when it is a plain decimal number.
+// WinHTTP's own number form stops at 2^31 - 1, so the text is read.
+bool DeclaredLength(HINTERNET request, std::uint64_t& length) {
+  std::wstring text = QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH);
+  while (!text.empty() && (text.back() == L' ' || text.back() == L'\t')) text.pop_back();
+  const std::size_t start = text.find_first_not_of(L" \t");
+  if (start == std::wstring::npos || text.size() - start > 19) return false;
+  length = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    length = length * 10 + static_cast<std::uint64_t>(text[i] - L'0');
+  }
+  return true;
+}
+
+bool IsChunked(HINTERNET request) {
+  std::wstring coding = QueryText(request, WINHTTP_QUERY_TRANSFER_ENCODING);
+  for (wchar_t& c : coding)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  return coding.find(L"chunked") != std::wstring::npos;
+}
+
+using TWorkEvent = std::function<void(TWorkMode mode, std::int64_t count)>;
+
+// What one request needs, copied, so that a transfer on a thread of its own
+// owns all it reads.
+struct TRequestSpec {
+  std::wstring verb;
+  std::string host, path, body;
+  THttpTimeouts timeouts;
+  std::string proxy_server;
+  int proxy_port = 0;
+};
+
+// Raised on a transfer that its caller has given up on; nobody sees it.
+struct TAbandoned {};
+
+// The request itself, on the calling thread. `abandoned`, when given, is
+// looked at after every step: once set, the transfer stops at the next.
+std::string Transfer(const TRequestSpec& spec, const TWorkEvent& on_work,
+                     const std::atomic<bool>* abandoned) {
+  const std::string& host = spec.host;
+  auto check = [abandoned] {
+    if (abandoned != nullptr && abandoned->load()) throw TAbandoned();
+  };
+  const TServiceAddress address = ParseServiceHost(host);
+  const std::wstring proxy = ShiftJisToWide(spec.proxy_server + ":" + IntToStr(spec.proxy_port));
+  ScopedInternet session(spec.proxy_server.empty()
+                             ? WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                           WINHTTP_NO_PROXY_BYPASS, 0)
+                             : WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
+                                           WINHTTP_NO_PROXY_BYPASS, 0));
+  if (session.Get() == nullptr) RaiseLastError(host);
+  if (!WinHttpSetTimeouts(session.Get(), 0, spec.timeouts.Connect, spec.timeouts.Send, spec.timeouts.Receive))
+    RaiseLastError(host);
+  ScopedInternet connection(WinHttpConnect(session.Get(), ShiftJisToWide(address.Host).c_str(),
+                                           static_cast<INTERNET_PORT>(address.Port), 0));
+  if (connection.Get() == nullptr) RaiseLastError(host);
+  const wchar_t* accept[] = {kAccept, nullptr};
+  // The path goes out as it is: the callers send only characters that need
+  // no escaping.
+  ScopedInternet request(WinHttpOpenRequest(
+      connection.Get(), spec.verb.c_str(), ShiftJisToWide(spec.path).c_str(), nullptr, WINHTTP_NO_REFERER,
+      accept, WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
+  if (request.Get() == nullptr) RaiseLastError(host);
+  DWORD features = WINHTTP_DISABLE_REDIRECTS;
+  if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features))
+    RaiseLastError(host);
+  // The wait for the reply's headers has a limit of its own, beside the
+  // receive limit of every read.
+  DWORD response_timeout = spec.timeouts.Receive > 0 ? static_cast<DWORD>(spec.timeouts.Receive) : INFINITE;
+  if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_timeout,
+                        sizeof response_timeout))
+    RaiseLastError(host);
+  // Where the system honours it, headers beyond the bound are not even
+  // read; Wine takes the option and ignores it, so they are also measured
+  // below.
+  DWORD header_limit = THttpClient::kMaxHeaderBytes;
+  WinHttpSetOption(request.Get(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &header_limit,
+                   sizeof header_limit);
+
+  const auto length = static_cast<DWORD>(spec.body.size());
+  void* data = spec.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(spec.body.data());
+  if (!WinHttpSendRequest(request.Get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, data, length, length, 0))
+    RaiseLastError(host);
+  check();
+  if (on_work && length > 0) on_work(wmWrite, length);
+  if (!WinHttpReceiveResponse(request.Get(), nullptr)) RaiseLastError(host);
+  check();
+
+  DWORD header_size = 0;
+  WinHttpQueryHeaders(request.Get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr,
+                      &header_size, WINHTTP_NO_HEADER_INDEX);
+  if (header_size / sizeof(wchar_t) > THttpClient::kMaxHeaderBytes)
+    Raise(host, ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
+
+  const DWORD status = StatusCode(request.Get(), host);
+  if (status < 200 || status > 299)
+    throw EHttpProtocolError(static_cast<int>(status), StatusLine(request.Get(), status));
+
+  std::string reply;
+  for (;;) {
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request.Get(), &available)) RaiseLastError(host);
+    check();
+    if (available == 0) break;
+    const std::size_t at = reply.size();
+    reply.resize(at + available);
+    DWORD got = 0;
+    if (!WinHttpReadData(request.Get(), &reply[at], available, &got)) RaiseLastError(host);
+    reply.resize(at + got);
+    if (got == 0) break;
+    if (on_work) on_work(wmRead, static_cast<std::int64_t>(reply.size()));
+  }
+
+  // WinHTTP ends the body quietly when the connection closes before the
+  // declared length has arrived, so the bytes are counted here. A chunked
+  // body has no length to count: Windows reports a connection closed
+  // before the last chunk as an error of the reads above, while Wine ends
+  // it quietly there and leaves nothing to tell it from a whole body.
+  std::uint64_t declared = 0;
+  if (status != 204 && !IsChunked(request.Get()) && DeclaredLength(request.Get(), declared) &&
+      reply.size() < declared)
+    throw EHttpError("Request to " + host + " failed: the reply ended after " +
+                     IntToStr(static_cast<std::int64_t>(reply.size())) + " of its " +
+                     std::to_string(declared) + " bytes");
+  return reply;
+}
+
+// A transfer run on a thread of its own, shared by that thread and the
+// caller, whichever lets go last.
+struct TBackgroundTransfer {
+  TRequestSpec spec;
+  HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::atomic<bool> abandoned{false};
+  std::atomic<bool> done{false};
+  std::atomic<std::int64_t> sent{0}, received{0};
+  std::string reply;
+  std::exception_ptr error;
+
+  ~TBackgroundTransfer() {
+    if (wake != nullptr) CloseHandle(wake);
+  }
+
+  static DWORD WINAPI Run(void* parameter) {
+    std::unique_ptr<std::shared_ptr<TBackgroundTransfer>> self(
+        static_cast<std::shared_ptr<TBackgroundTransfer>*>(parameter));
+    TBackgroundTransfer& t = **self;
+    try {
+      t.reply = Transfer(
+          t.spec,
+          [&t](TWorkMode mode, std::int64_t count) {
+            (mode == wmWrite ? t.sent : t.received).store(count);
+            SetEvent(t.wake);
+          },
+          &t.abandoned);
+    } catch (const TAbandoned&) {
+    } catch (...) {
+      t.error = std::current_exception();
+    }
+    t.done.store(true);
+    SetEvent(t.wake);
+    return 0;
+  }
+};
+
+// Gives the transfer up when the caller leaves, by the deadline or by an
+// exception from its work event.
+struct TAbandonOnExit {
+  std::atomic<bool>& abandoned;
+  ~TAbandonOnExit() { abandoned.store(true); }
+};
+
+std::string TransferWithDeadline(TRequestSpec spec, int deadline_ms, const TWorkEvent& on_work) {
+  auto transfer = std::make_shared<TBackgroundTransfer>();
+  transfer->spec = std::move(spec);
+  if (transfer->wake == nullptr) RaiseLastError(transfer->spec.host);
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(deadline_ms);
+  auto* parameter = new std::shared_ptr<TBackgroundTransfer>(transfer);
+  HANDLE thread = CreateThread(nullptr, 0, &TBackgroundTransfer::Run, parameter, 0, nullptr);
+  if (thread == nullptr) {
+    const DWORD error = GetLastError();
+    delete parameter;
+    Raise(transfer->spec.host, error);
+  }
+  // Nothing waits for the thread: once given up, it ends by itself at its
+  // next step or time-out.
+  CloseHandle(thread);
+  TAbandonOnExit leave{transfer->abandoned};
+  std::int64_t sent = 0, received = 0;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    const bool finished = transfer->done.load();
+    // The work event runs here, on the requesting thread, with the latest
+    // counts.
+    if (on_work) {
+      if (transfer->sent.load() != sent) on_work(wmWrite, sent = transfer->sent.load());
+      if (transfer->received.load() != received) on_work(wmRead, received = transfer->received.load());
+    }
+    if (finished) break;
+    if (now >= deadline) Raise(transfer->spec.host, ERROR_WINHTTP_TIMEOUT);
+    WaitForSingleObject(transfer->wake, static_cast<DWORD>(deadline - now));
+  }
+  if (transfer->error) std::rethrow_exception(transfer->error);
+  return std::move(transfer->reply);
+}
+
 }  // namespace
 
 std::string THttpClient::Get(const std::string& host, const std::string& path) {
@@ -119,60 +332,11 @@ std::string THttpClient::Post(const std::string& host, const std::string& path, 
 
 std::string THttpClient::Request(const wchar_t* verb, const std::string& host, const std::string& path,
                                  const std::string& body) {
-  const TServiceAddress address = ParseServiceHost(host);
-  const std::wstring proxy = ShiftJisToWide(ProxyServer + ":" + IntToStr(ProxyPort));
-  ScopedInternet session(ProxyServer.empty() ? WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
-                                             : WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY,
-                                                           proxy.c_str(), WINHTTP_NO_PROXY_BYPASS, 0));
-  if (session.Get() == nullptr) RaiseLastError(host);
-  if (!WinHttpSetTimeouts(session.Get(), 0, Timeouts.Connect, Timeouts.Send, Timeouts.Receive))
-    RaiseLastError(host);
-  ScopedInternet connection(WinHttpConnect(session.Get(), ShiftJisToWide(address.Host).c_str(),
-                                           static_cast<INTERNET_PORT>(address.Port), 0));
-  if (connection.Get() == nullptr) RaiseLastError(host);
-  const wchar_t* accept[] = {kAccept, nullptr};
-  // The path goes out as it is: the callers send only characters that need
-  // no escaping.
-  ScopedInternet request(WinHttpOpenRequest(connection.Get(), verb, ShiftJisToWide(path).c_str(), nullptr,
-                                            WINHTTP_NO_REFERER, accept,
-                                            WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY));
-  if (request.Get() == nullptr) RaiseLastError(host);
-  DWORD features = WINHTTP_DISABLE_REDIRECTS;
-  if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features))
-    RaiseLastError(host);
-  // The wait for the reply's headers has a limit of its own, beside the
-  // receive limit of every read.
-  DWORD response_timeout = Timeouts.Receive > 0 ? static_cast<DWORD>(Timeouts.Receive) : INFINITE;
-  if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_timeout,
-                        sizeof response_timeout))
-    RaiseLastError(host);
-
-  const auto length = static_cast<DWORD>(body.size());
-  void* data = body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data());
-  if (!WinHttpSendRequest(request.Get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, data, length, length, 0))
-    RaiseLastError(host);
-  if (OnWork && length > 0) OnWork(wmWrite, length);
-  if (!WinHttpReceiveResponse(request.Get(), nullptr)) RaiseLastError(host);
-
-  const DWORD status = StatusCode(request.Get(), host);
-  if (status < 200 || status > 299)
-    throw EHttpProtocolError(static_cast<int>(status), StatusLine(request.Get(), status));
-
-  std::string reply;
-  for (;;) {
-    DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request.Get(), &available)) RaiseLastError(host);
-    if (available == 0) break;
-    const std::size_t at = reply.size();
-    reply.resize(at + available);
-    DWORD got = 0;
-    if (!WinHttpReadData(request.Get(), &reply[at], available, &got)) RaiseLastError(host);
-    reply.resize(at + got);
-    if (got == 0) break;
-    if (OnWork) OnWork(wmRead, static_cast<std::int64_t>(reply.size()));
-  }
-  return reply;
+  // A host text that is no host is refused before anything is looked up.
+  ParseServiceHost(host);
+  TRequestSpec spec{verb, host, path, body, Timeouts, ProxyServer, ProxyPort};
+  if (Deadline > 0) return TransferWithDeadline(std::move(spec), Deadline, OnWork);
+  return Transfer(spec, OnWork, nullptr);
 }
 
 }  // namespace sorvandel

@@ -2,9 +2,11 @@
 // the service host with the headers the service expects (Accept
 // "text/html, */*", the Indy User-Agent), straight to the host unless a
 // proxy is named, nothing cached, redirects not followed. Every failure,
-// a reply status other than success included, raises EHttpError.
+// a reply status other than success included, raises EHttpError; so does a
+// reply cut short, and one whose headers exceed kMaxHeaderBytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,7 +24,16 @@ struct THttpTimeouts {
 
 class THttpClient {
  public:
+  // A sane bound for the headers of a reply: the service's take a few
+  // hundred bytes.
+  static constexpr std::size_t kMaxHeaderBytes = 32768;
+
   THttpTimeouts Timeouts;
+  // Milliseconds for the whole request, however slowly the reply trickles
+  // in; 0 waits without limit. With a limit the transfer runs on a thread
+  // of its own while the caller waits; at the limit the caller gets the
+  // time-out error and the thread is left to end by itself.
+  int Deadline = 0;
   // Empty: no proxy.
   std::string ProxyServer;
   int ProxyPort = 0;

@@ -108,6 +108,7 @@ void TLogDownForm::OKButtonClick() {
   const std::string path = FetchLogPath(Controls(), NowLocal());
   THttpClient client;
   client.Timeouts = FetchTimeouts;
+  client.Deadline = FetchDeadline;
   FLogText = client.Get(ServiceHost, path);
 }
 

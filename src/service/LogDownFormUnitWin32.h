@@ -36,8 +36,11 @@ class TLogDownForm : public TForm, public ILogDownForm {
   std::string FLogText;
   std::string ServiceHost;
   // The fetch blocks the main thread, and with it the whole program, so a
-  // service that accepts and never answers must not hold it for good.
+  // service that accepts and never answers must not hold it for good, nor
+  // one that trickles its reply in a byte at a time: each step has its
+  // limit, and the whole fetch ends within FetchDeadline milliseconds.
   THttpTimeouts FetchTimeouts{60000, 60000, 60000};
+  int FetchDeadline = 120000;
 
   void FormCreate();
   void TimeSpinEditChange() { TimeRadioButton.SetChecked(true); }

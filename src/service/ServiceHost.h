@@ -11,8 +11,9 @@ struct TServiceAddress {
   int Port = 80;
 };
 
-// Raises EHttpError when the host is empty or the port is not a number
-// from 1 to 65535.
+// Raises EHttpError when the host is empty or holds anything but a host
+// name's or an address's characters, or the port is not a number from 1 to
+// 65535.
 TServiceAddress ParseServiceHost(const std::string& setting);
 
 }  // namespace sorvandel

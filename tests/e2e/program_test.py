@@ -362,6 +362,24 @@ def noview(c):
     c.expect("1PageCount=7\r\n" in c.settings(), "the page count from before: " + c.settings())
 
 
+def noview_cut_reply(c):
+    """A reply cut short is a failed fetch: "noview" shows the error box,
+    writes no page and does not end the program."""
+    fixture = os.path.join(c.dir, "fixture.txt")
+    with open(fixture, "wb") as fh:
+        fh.write(recent_log(30, 0))
+    host = c.service(fixture, answer="cut")
+    c.write_settings(SET_PLUGINS + "1PageCount=7\nServiceHost=%s\n" % host)
+    c.run(["start past 60 10 noview", "box", "press ok", "no-box 500", "main", "close", "exit"])
+    prefix = "box Request to %s failed: the reply ended after " % host
+    c.expect(any(l.startswith(prefix) and l.endswith(" bytes. | caption Sorvandel | main shown") for l in c.output),
+             "the error box over the shown window")
+    c.expect_line("exit 0")
+    pages = sorted(f for f in os.listdir(c.program_dir) if f.startswith("long"))
+    c.expect(pages == [], "no page written: %r" % pages)
+    c.expect("1PageCount=7\r\n" in c.settings(), "the page count from before: " + c.settings())
+
+
 def noview_write_fails(c):
     """After "noview" a settings file that cannot be written is reported in
     the error box, which stays until it is answered."""
@@ -456,7 +474,8 @@ def log_show(c):
 
 CASES = {f.__name__.replace("_", "-"): f for f in [
     first_start, missing_tagpat, log_load, log_load_mozilla, missing_log, rendering_mode, settings_dialog,
-    version_no, navigations, bad_parameters, noview, noview_write_fails, peers, shut_down, log_show]}
+    version_no, navigations, bad_parameters, noview, noview_cut_reply, noview_write_fails, peers, shut_down,
+    log_show]}
 
 
 def main():

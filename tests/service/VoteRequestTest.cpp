@@ -78,7 +78,10 @@ TEST(ServiceHostTest, APortAfterTheHostIsUsedAndPort80IsTheDefault) {
   } cases[] = {{"localhost", "localhost", 80},
                {"127.0.0.1:8080", "127.0.0.1", 8080},
                {"nuvelo.example:80", "nuvelo.example", 80},
-               {"h:65535", "h", 65535}};
+               {"h:65535", "h", 65535},
+               {"nuvelo-2.example_x", "nuvelo-2.example_x", 80},
+               // A second byte 0x5C is part of its character, not a backslash.
+               {"\x83\x5C.example:81", "\x83\x5C.example", 81}};
   for (const auto& c : cases) {
     TServiceAddress address = ParseServiceHost(c.setting);
     EXPECT_EQ(address.Host, c.host);
@@ -86,6 +89,37 @@ TEST(ServiceHostTest, APortAfterTheHostIsUsedAndPort80IsTheDefault) {
   }
   for (const char* bad : {"", ":80", "host:", "host:0", "host:65536", "host:http", "host:8080:1", "host:+80"})
     EXPECT_THROW(ParseServiceHost(bad), EHttpError) << bad;
+}
+
+TEST(ServiceHostTest, AHostTextThatIsNoHostIsRefusedWithTheInvalidHostError) {
+  const std::string bad[] = {"127.0.0.1 /x?y",
+                             " localhost",
+                             "localhost ",
+                             "a b:80",
+                             "host/x",
+                             "host?x",
+                             "host#x",
+                             "user@host",
+                             "host\\x",
+                             "host%20",
+                             "[::1]:80",
+                             "a,b",
+                             "a\tb",
+                             "a\r\nHost: b",
+                             "a\x01",
+                             "a\x7F",
+                             std::string("a\0b", 3),
+                             "tail\x83",
+                             "\x83\x22x",
+                             "127.0.0.1/:80"};
+  for (const std::string& setting : bad) {
+    try {
+      ParseServiceHost(setting);
+      ADD_FAILURE() << setting << " passed";
+    } catch (const EHttpError& e) {
+      EXPECT_EQ(e.Message(), "Invalid service host \"" + setting + "\"");
+    }
+  }
 }
 
 // --- The main window's members, with the workers faked.

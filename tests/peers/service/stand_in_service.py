@@ -23,6 +23,13 @@ value when that file is missing):
   silent       reads the request and never answers
   delay        waits a second, then answers as normal
   big          5000 bytes in pieces of 500, 500, 500, 600 and 2900
+Hostile answers, each made from the normal one:
+  cut          declares the whole body's length, sends the first half, closes
+  huge-length  the whole body with "Content-Length: 99999999999", then closes
+  chunked      the whole body in chunks of 100 bytes and the last chunk
+  chunked-cut  the same without the last chunk, then closes
+  trickle      the whole reply, headers and all, a byte every 0.1 s
+  huge-header  2,000 header lines more before the body (70 KB)
 With --closed it binds its address and port but does not listen, so that a
 connection there is refused.
 
@@ -115,6 +122,41 @@ def reply(status, body=b"", extra=b""):
     return head.encode("ascii") + extra + b"\r\n" + body
 
 
+def without_length(head):
+    return b"".join(line + b"\r\n" for line in head.split(b"\r\n")
+                    if line and not line.lower().startswith(b"content-length:"))
+
+
+def chunks(body):
+    return b"".join(b"%x\r\n" % len(body[i:i + 100]) + body[i:i + 100] + b"\r\n" for i in range(0, len(body), 100))
+
+
+def send_trickle(sock, data):
+    for i in range(len(data)):
+        try:
+            sock.sendall(data[i:i + 1])
+        except OSError:
+            return
+        time.sleep(0.1)
+
+
+# The hostile answers: each gets the socket, the normal answer's header
+# lines (each ending in CR LF) and its body. The connection closes when the
+# handler returns.
+HOSTILE = {
+    "cut": lambda sock, head, body: sock.sendall(head + b"\r\n" + body[:len(body) // 2]),
+    "huge-length": lambda sock, head, body: sock.sendall(
+        without_length(head) + b"Content-Length: 99999999999\r\n\r\n" + body),
+    "chunked": lambda sock, head, body: sock.sendall(
+        without_length(head) + b"Transfer-Encoding: chunked\r\n\r\n" + chunks(body) + b"0\r\n\r\n"),
+    "chunked-cut": lambda sock, head, body: sock.sendall(
+        without_length(head) + b"Transfer-Encoding: chunked\r\n\r\n" + chunks(body)),
+    "trickle": lambda sock, head, body: send_trickle(sock, head + b"\r\n" + body),
+    "huge-header": lambda sock, head, body: sock.sendall(
+        head + b"".join(b"X-Filler-%d: %s\r\n" % (i, b"f" * 20) for i in range(2000)) + b"\r\n" + body),
+}
+
+
 class Handler(socketserver.BaseRequestHandler):
     def read_request(self):
         data = b""
@@ -166,6 +208,11 @@ class Handler(socketserver.BaseRequestHandler):
                 self.request.sendall(body[at:at + size])
                 at += size
                 time.sleep(0.15)
+            return
+        if answer in HOSTILE:
+            whole = self.answer_bytes("normal", path, query, decoded)
+            head, _, body = whole.partition(b"\r\n\r\n")
+            HOSTILE[answer](self.request, head + b"\r\n", body)
             return
         self.request.sendall(self.answer_bytes(answer, path, query, decoded))
 

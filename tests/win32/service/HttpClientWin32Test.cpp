@@ -2,6 +2,8 @@
 // every way a request fails.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "service/HttpClientWin32.h"
 #include "service/HttpError.h"
 #include "win32/service/StandInService.h"
@@ -101,6 +103,89 @@ TEST(HttpClientWin32Test, AServerThatNeverAnswersTimesOutWithinTheReceiveLimit) 
   }
   EXPECT_LT(GetTickCount64() - start, 15000u);
   EXPECT_EQ(service.Requests().size(), 1u);
+}
+
+// Wine's WinHTTP ends a chunked body quietly when the connection closes
+// before the last chunk; Windows reports it as a failed read.
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+TEST(HttpClientWin32Test, AReplyCutShortIsAFailureAndAWholeChunkedOneIsNot) {
+  StandInService service("client-cut");
+  const std::string path = "/fetchlog.cgi?recent=600";
+  const std::string whole = THttpClient().Get(service.Host(), path);
+  ASSERT_GT(whole.size(), 200u);
+  struct Case {
+    const char* answer;
+    std::string message;
+  } cases[] = {
+      {"cut", "the reply ended after " + std::to_string(whole.size() / 2) + " of its " +
+                  std::to_string(whole.size()) + " bytes"},
+      {"huge-length", "the reply ended after " + std::to_string(whole.size()) + " of its 99999999999 bytes"},
+      {"chunked-cut", ""},
+  };
+  for (const auto& c : cases) {
+    service.SetAnswer(c.answer);
+    if (c.message.empty() && UnderWine()) continue;
+    try {
+      THttpClient().Get(service.Host(), path);
+      ADD_FAILURE() << c.answer << " was taken whole";
+    } catch (const EHttpProtocolError&) {
+      ADD_FAILURE() << c.answer << ": a cut reply has no status of its own";
+    } catch (const EHttpError& e) {
+      EXPECT_EQ(e.Message().rfind("Request to " + service.Host() + " failed: " + c.message, 0), 0u)
+          << e.Message();
+    }
+  }
+  service.SetAnswer("chunked");
+  EXPECT_EQ(THttpClient().Get(service.Host(), path), whole);
+}
+
+TEST(HttpClientWin32Test, TheDeadlineEndsATrickleThatNoStepLimitCatches) {
+  StandInService service("client-trickle", {"trickle"});
+  THttpClient client;
+  client.Timeouts = {60000, 60000, 60000};
+  client.Deadline = 1500;
+  const ULONGLONG start = GetTickCount64();
+  try {
+    client.Get(service.Host(), "/fetchlog.cgi?recent=60");
+    FAIL() << "no error";
+  } catch (const EHttpError& e) {
+    EXPECT_EQ(e.Message(), "Request to " + service.Host() + " failed: the request timed out (error 12002)");
+  }
+  const ULONGLONG took = GetTickCount64() - start;
+  EXPECT_GE(took, 1400u);
+  EXPECT_LT(took, 10000u);
+}
+
+TEST(HttpClientWin32Test, WithADeadlineTheReplyAndItsWorkEventsComeAsWithout) {
+  StandInService service("client-deadline", {"big"});
+  THttpClient client;
+  client.Deadline = 30000;
+  const DWORD caller = GetCurrentThreadId();
+  std::vector<std::int64_t> read;
+  bool on_caller = true;
+  client.OnWork = [&](TWorkMode mode, std::int64_t count) {
+    on_caller = on_caller && GetCurrentThreadId() == caller;
+    if (mode == wmRead) read.push_back(count);
+  };
+  EXPECT_EQ(client.Get(service.Host(), "/fetchlog.cgi?recent=60").size(), 5000u);
+  EXPECT_TRUE(on_caller);
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.back(), 5000);
+  // Failures pass through as they are.
+  service.SetAnswer("404");
+  EXPECT_THROW(client.Get(service.Host(), "/fetchlog.cgi?recent=60"), EHttpProtocolError);
+}
+
+TEST(HttpClientWin32Test, AReplyWithHugeHeadersIsRefused) {
+  StandInService service("client-headers", {"huge-header"});
+  try {
+    THttpClient().Get(service.Host(), "/fetchlog.cgi?recent=60");
+    FAIL() << "no error";
+  } catch (const EHttpError& e) {
+    EXPECT_EQ(e.Message(), "Request to " + service.Host() +
+                               " failed: the server's reply headers are too large (error 12182)");
+  }
 }
 
 TEST(HttpClientWin32Test, WithoutAPortTheRequestGoesToPort80) {

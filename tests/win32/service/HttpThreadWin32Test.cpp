@@ -120,6 +120,8 @@ TEST(HttpThreadWin32Test, EveryHttpFailureRunsOnErrorWithTheMessageAndNotOnCompl
       {"404", service.Host(), "HTTP/1.1 404 Not Found"},
       {"500", service.Host(), "HTTP/1.1 500 Internal Server Error"},
       {"redirect", service.Host(), "HTTP/1.1 302 Found"},
+      {"cut", service.Host(), "the reply ended after"},
+      {"huge-length", service.Host(), "the reply ended after"},
       {"normal", nobody.Host(), nobody.Host()},
   };
   for (const auto& c : cases) {
@@ -134,7 +136,7 @@ TEST(HttpThreadWin32Test, EveryHttpFailureRunsOnErrorWithTheMessageAndNotOnCompl
     EXPECT_NE(outcome.error.find(c.message_part), std::string::npos) << outcome.error;
     EXPECT_EQ(worker.FErrorMessage, outcome.error);
   }
-  EXPECT_EQ(service.Requests().size(), 3u) << "the redirect was not followed";
+  EXPECT_EQ(service.Requests().size(), 5u) << "the redirect was not followed";
 }
 
 TEST(HttpThreadWin32Test, ASuccessWithoutOnCompleteIsKeptAndAnEmptyBodyStillCompletes) {
@@ -258,13 +260,20 @@ TEST(HttpThreadWin32Test, AWorkerThatEndsDuringABlockingFetchWaitsUntilTheMainTh
   StandInService quick("thread-quick", {"tip"});
   StandInService slow("thread-slow", {"delay"});
   THttpWorkersWin32 workers;
-  bool handled = false;
-  workers.Start(
-      quick.Host(), "/nuvelo2.cgi", "x", [&handled](const THttpDownload&) { handled = true; }, nullptr);
-  THttpClient().Get(slow.Host(), "/fetchlog.cgi?recent=60");
-  EXPECT_EQ(quick.Requests().size(), 1u) << "the worker's request went out during the fetch";
-  EXPECT_FALSE(handled);
-  EXPECT_TRUE(PumpUntil([&] { return handled; }));
+  // Also while the fetch waits for its deadline: the caller's wait serves
+  // no synchronised call either.
+  for (int deadline : {0, 30000}) {
+    bool handled = false;
+    workers.Start(
+        quick.Host(), "/nuvelo2.cgi", "x", [&handled](const THttpDownload&) { handled = true; }, nullptr);
+    THttpClient fetch;
+    fetch.Deadline = deadline;
+    fetch.Get(slow.Host(), "/fetchlog.cgi?recent=60");
+    EXPECT_EQ(quick.Requests().size(), deadline == 0 ? 1u : 2u)
+        << "the worker's request went out during the fetch";
+    EXPECT_FALSE(handled) << deadline;
+    EXPECT_TRUE(PumpUntil([&] { return handled; }));
+  }
 }
 
 }  // namespace

@@ -303,6 +303,22 @@ TEST(LogDownFormWin32Test, AFailedFetchRaisesAndKeepsFLogText) {
   EXPECT_EQ(form.FLogText, "") << "an empty body is an empty log";
 }
 
+TEST(LogDownFormWin32Test, AReplyCutShortRaisesAndKeepsFLogText) {
+  StandInService service("form-cut");
+  for (const char* answer : {"cut", "huge-length"}) {
+    service.SetAnswer(answer);
+    TLogDownForm form(nullptr, service.Host());
+    form.FLogText = "kept";
+    try {
+      form.OKButtonClick();
+      ADD_FAILURE() << answer << " was taken whole";
+    } catch (const EHttpError& e) {
+      EXPECT_NE(e.Message().find("the reply ended after"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(form.FLogText, "kept") << answer;
+  }
+}
+
 TEST(LogDownFormWin32Test, ASpanThatOverflowsSendsNothing) {
   StandInService service("form-overflow");
   TLogDownForm form(nullptr, service.Host());
@@ -331,6 +347,23 @@ TEST(LogDownFormWin32Test, TheFetchGivesUpOnAServiceThatNeverAnswers) {
   } catch (const EHttpError& e) {
     EXPECT_NE(e.Message().find("timed out"), std::string::npos) << e.Message();
   }
+  EXPECT_EQ(form.FLogText, "");
+}
+
+TEST(LogDownFormWin32Test, TheWholeFetchEndsByItsDeadlineHoweverSlowlyTheReplyComes) {
+  StandInService service("form-trickle", {"trickle"});
+  TLogDownForm form(nullptr, service.Host());
+  EXPECT_EQ(form.FetchDeadline, 120000);
+  // A byte every 0.1 s: no step limit ever trips.
+  form.FetchDeadline = 1500;
+  const ULONGLONG start = GetTickCount64();
+  try {
+    form.OKButtonClick();
+    FAIL() << "no time-out";
+  } catch (const EHttpError& e) {
+    EXPECT_EQ(e.Message(), "Request to " + service.Host() + " failed: the request timed out (error 12002)");
+  }
+  EXPECT_LT(GetTickCount64() - start, 10000u);
   EXPECT_EQ(form.FLogText, "");
 }
 

@@ -104,6 +104,24 @@ TEST(MainFormVoteWin32Test, EveryReplyIsReportedAsThePartsSay) {
   EXPECT_EQ(service.Requests().size(), std::size(cases)) << "nothing retried, no redirect followed";
 }
 
+TEST(MainFormVoteWin32Test, AReplyCutShortGetsTheFailureBoxesAndNotItsTip) {
+  StandInService service("vote-cut");
+  Window window(service.Host());
+  const std::string failed = "message Nuveloサーバとの接続に失敗しました";
+  for (const char* answer : {"cut", "huge-length"}) {
+    service.SetAnswer(answer);
+    const std::vector<std::string> calls = window.Vote("4711", "Vote");
+    ASSERT_EQ(calls.size(), 4u) << answer;
+    EXPECT_EQ(calls[0], "beep");
+    EXPECT_EQ(calls[1], "beep");
+    EXPECT_EQ(calls[2], failed);
+    EXPECT_EQ(
+        calls[3].rfind(failed + "\r\nRequest to " + service.Host() + " failed: the reply ended after ", 0),
+        0u)
+        << calls[3];
+  }
+}
+
 TEST(MainFormVoteWin32Test, AnUnreachableServiceIsReportedWithTheHostAndTheCause) {
   StandInService nobody("vote-refused", {"normal", 0, true});
   Window window(nobody.Host());
