@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/CodePageWin32.h"
+#include "platform/GuardedCallWin32.h"
 #include "platform/Mbcs.h"
 #include "platform/SysUtils.h"
 #include "surface/SurfaceBitmapWin32.h"
@@ -46,22 +47,38 @@ void TSppImplementation1::BindExports() {
     throw ESppException("Error Getting Procedure Address");
 }
 
-void TSppImplementation1::Load() { FLoad(DirectoryOf(Plugin.FileName).c_str()); }
+// Every call into the plug-in is guarded: a fault inside it comes out as an
+// EExternal, which is no ESppException, so that it takes the path of any
+// other error of the plug-in's own code.
 
-void TSppImplementation1::Unload() { FUnload(); }
+void TSppImplementation1::Load() {
+  const std::string directory = DirectoryOf(Plugin.FileName);
+  GuardedCall([&] { FLoad(directory.c_str()); });
+}
 
-void TSppImplementation1::Configure() { FConfigure(); }
+void TSppImplementation1::Unload() {
+  GuardedCall([&] { FUnload(); });
+}
+
+void TSppImplementation1::Configure() {
+  GuardedCall([&] { FConfigure(); });
+}
 
 bool TSppImplementation1::DrawImage(const std::string& ghost, std::int32_t surface, TGdiBitmap& bitmap) {
   // The handle is only lent: it stays the bitmap's whatever the answer.
-  return FGetImage(ghost.c_str(), surface, bitmap.Handle()) == 0;
+  HBITMAP handle = bitmap.Handle();
+  std::int32_t result = 1;
+  GuardedCall([&] { result = FGetImage(ghost.c_str(), surface, handle); });
+  return result == 0;
 }
 
 std::unique_ptr<TSppImage> TSppImplementation1::GetImage(const std::string& ghost, std::int32_t surface,
                                                          std::uint8_t /*sel*/) {
   if (surface < 0) return nullptr;
   std::int32_t width = 0, height = 0;
-  if (FGetImageSize(ghost.c_str(), surface, &width, &height) != 0) return nullptr;
+  std::int32_t result = 1;
+  GuardedCall([&] { result = FGetImageSize(ghost.c_str(), surface, &width, &height); });
+  if (result != 0) return nullptr;
   // A size that is not positive (or too large for the system) gives no
   // picture, and the plug-in is not asked to draw into nothing.
   auto bitmap = std::make_unique<TGdiBitmap>();
@@ -85,7 +102,7 @@ TSppPlugin::TSppPlugin(const std::string& file_name) : FileName(file_name) {
   } catch (...) {
     try {
       Release();
-    } catch (const ESppException&) {
+    } catch (const Exception&) {
       // The first failure is the one to report.
     }
     throw;
@@ -95,7 +112,7 @@ TSppPlugin::TSppPlugin(const std::string& file_name) : FileName(file_name) {
 TSppPlugin::~TSppPlugin() {
   try {
     Release();
-  } catch (const ESppException&) {
+  } catch (const Exception&) {
     // Nothing can be reported from here; the DLL stays loaded.
   }
 }
@@ -106,7 +123,7 @@ void TSppPlugin::BindVersion() {
   char name[256];
   std::int32_t version = 0;
   std::uint8_t flag = 0;
-  get_version(name, sizeof name, &version, &flag);
+  GuardedCall([&] { get_version(name, sizeof name, &version, &flag); });
   if (version != 1)
     throw ESppException("Module " + FileName + " returned unsupported version number(" + IntToStr(version) +
                         ")");
@@ -118,7 +135,17 @@ void TSppPlugin::BindVersion() {
 }
 
 void TSppPlugin::Release() {
-  if (auto implementation = std::move(Implementation)) implementation->Unload();
+  if (auto implementation = std::move(Implementation)) {
+    try {
+      implementation->Unload();
+    } catch (const EExternal&) {
+      // A plug-in that faulted before its clean-up was done may have left
+      // threads, timers or window procedures running in its code: the DLL
+      // stays loaded rather than being unmapped under them.
+      Handle = nullptr;
+      throw;
+    }
+  }
   if (Handle != nullptr && !FreeLibrary(std::exchange(Handle, nullptr)))
     throw ESppException("Error unloading module " + FileName);
 }

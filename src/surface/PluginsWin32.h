@@ -1,7 +1,8 @@
 // The host side of one surface-preview plug-in DLL: loading it, checking its
 // interface version, binding its exports through the implementation of that
 // version, asking it for pictures and releasing it. Failures are raised as
-// ESppException with English messages.
+// ESppException with English messages; a fault inside a call of the plug-in
+// comes out of that call as an EExternal (platform/GuardedCallWin32.h).
 #pragma once
 
 #include <windows.h>
@@ -88,7 +89,8 @@ class TSppPlugin {
   TSppPlugin& operator=(const TSppPlugin&) = delete;
 
   // Calls "Unload" and frees the DLL; "Error unloading module %s" when the
-  // system refuses. The plug-in is unusable afterwards.
+  // system refuses. When "Unload" faults, its EExternal goes on and the DLL
+  // stays loaded. The plug-in is unusable afterwards.
   void Release();
 
   // The caller owns the picture; none when the plug-in has none.

@@ -32,7 +32,8 @@ class TSppList : public ISurfacePluginList {
   // as `dir` + "\*.dll" (hidden and system files and directories are not
   // found) in the system's order, showing the progress window meanwhile.
   // A DLL that fails with an ESppException is reported in a box and
-  // skipped; any other exception ends the loading.
+  // skipped; any other exception, such as the EExternal of a plug-in that
+  // faulted, ends the loading.
   void LoadFrom(const std::string& dir) override;
   // Frees every remembered answer.
   void ClearCache() { FCache.Clear(); }

@@ -472,10 +472,31 @@ def log_show(c):
         c.fail("no page written")
 
 
+def plugin_faults(c):
+    """Plug-ins that fault: in "Load" while the log menu reloads the
+    plug-ins, and in "GetImage" while the log's pages are rendered. Each time
+    the application's error box names the fault and the DLL, and the program
+    goes on: the same command again shows the box again, and the program
+    ends normally."""
+    shutil.copyfile(FIXTURE_LOG, c.path("log.txt"))
+    c.write_settings("[General]\nSppDir=%s\n" % c.wpath("spp"))
+    for dll in ["spp-fault-load.dll", "spp-fault-getimage.dll"]:
+        shutil.rmtree(c.path("spp"), ignore_errors=True)
+        os.makedirs(c.path("spp"))
+        shutil.copyfile(os.path.join(c.args.plugins, dll), c.path("spp/" + dll))
+        c.run(["start", "main", "command log-load", "box", "press ok", "command log-load", "box", "press ok", "close",
+               "exit"])
+        box = re.compile(r"box Access violation at address [0-9A-F]{16} in module '%s'\. Write of address 0{14}10\. "
+                         r"\| caption Sorvandel \| main shown" % re.escape(dll))
+        shown = [line for line in c.output if box.fullmatch(line)]
+        c.expect(len(shown) == 2, "%s: the error box after each command: %r" % (dll, c.output))
+        c.expect_line("exit 0")
+
+
 CASES = {f.__name__.replace("_", "-"): f for f in [
     first_start, missing_tagpat, log_load, log_load_mozilla, missing_log, rendering_mode, settings_dialog,
     version_no, navigations, bad_parameters, noview, noview_cut_reply, noview_write_fails, peers, shut_down,
-    log_show]}
+    log_show, plugin_faults]}
 
 
 def main():

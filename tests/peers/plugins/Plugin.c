@@ -8,7 +8,11 @@
  * PLUGIN_LAST (its surfaces), PLUGIN_RED (the red part of its pictures),
  * PLUGIN_VERSION, PLUGIN_LONG_NAME (a name that fills the whole buffer
  * without a NUL) and PLUGIN_GETIMAGE_FAILS. Which exports exist is up to
- * the variant's .def file. */
+ * the variant's .def file.
+ *
+ * A faulting variant names the export that faults in PLUGIN_FAULT_IN (a
+ * string, such as "Load") and the fault in PLUGIN_FAULT (one of the FAULT_
+ * values below); the export logs its call first, then faults. */
 #include <windows.h>
 
 #include <stdarg.h>
@@ -18,6 +22,59 @@
 
 #ifndef PLUGIN_VERSION
 #define PLUGIN_VERSION 1
+#endif
+
+enum {
+  FAULT_WRITE = 1,   /* writes to address 0x10 */
+  FAULT_READ,        /* reads address 0x20 */
+  FAULT_DIVIDE,      /* integer division by zero */
+  FAULT_ILLEGAL,     /* an undefined instruction */
+  FAULT_STACK,       /* unbounded recursion */
+  FAULT_RAISE        /* RaiseException, noncontinuable, code 0xE0535050 */
+};
+
+static void Log(const char* format, ...);
+
+#ifdef PLUGIN_FAULT_IN
+volatile uintptr_t fault_address = 0x10;
+volatile int fault_zero = 0;
+volatile int fault_hundred = 100;
+volatile int fault_deeper = 1;
+
+/* Each level keeps a page of its own, and uses it after the next level has
+ * returned, so that no level can be left out. */
+static int Recurse(int depth) {
+  volatile char page[4096];
+  page[0] = (char)depth;
+  int below = fault_deeper ? Recurse(depth + 1) : 0;
+  return below + page[0];
+}
+
+static void Fault(const char* export_name) {
+  if (strcmp(export_name, PLUGIN_FAULT_IN) != 0) return;
+  switch (PLUGIN_FAULT) {
+    case FAULT_WRITE:
+      *(volatile int*)fault_address = 1;
+      break;
+    case FAULT_READ:
+      fault_zero = *(volatile int*)(fault_address + 0x10);
+      break;
+    case FAULT_DIVIDE:
+      fault_zero = fault_hundred / fault_zero;
+      break;
+    case FAULT_ILLEGAL:
+      __builtin_trap();
+    case FAULT_STACK:
+      fault_zero = Recurse(0);
+      break;
+    case FAULT_RAISE:
+      RaiseException(0xE0535050, EXCEPTION_NONCONTINUABLE, 0, NULL);
+      break;
+  }
+  Log("survived the fault in %s", export_name);
+}
+#else
+static void Fault(const char* export_name) { (void)export_name; }
 #endif
 
 static void Log(const char* format, ...) {
@@ -56,6 +113,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 
 void __cdecl SppGetVersion(char* name, int32_t size, int32_t* version, uint8_t* flag) {
   Log("GetVersion %d", (int)size);
+  Fault("GetVersion");
 #ifdef PLUGIN_LONG_NAME
   memset(name, 'N', (size_t)size);
 #else
@@ -65,14 +123,24 @@ void __cdecl SppGetVersion(char* name, int32_t size, int32_t* version, uint8_t* 
   *flag = 1;
 }
 
-void __cdecl SppLoad(const char* directory) { Log("Load %s", directory); }
+void __cdecl SppLoad(const char* directory) {
+  Log("Load %s", directory);
+  Fault("Load");
+}
 
-void __cdecl SppUnload(void) { Log("Unload"); }
+void __cdecl SppUnload(void) {
+  Log("Unload");
+  Fault("Unload");
+}
 
-void __cdecl SppConfigure(void) { Log("Configure"); }
+void __cdecl SppConfigure(void) {
+  Log("Configure");
+  Fault("Configure");
+}
 
 int32_t __cdecl SppGetImageSize(const char* ghost, int32_t surface, int32_t* width, int32_t* height) {
   Log("GetImageSize %s %d %d %d", ghost, (int)surface, (int)*width, (int)*height);
+  Fault("GetImageSize");
   if (surface < PLUGIN_FIRST || surface > PLUGIN_LAST || strcmp(ghost, "nobody") == 0) return 1;
   /* Ghosts that report sizes no bitmap can have. */
   if (strcmp(ghost, "zero-size") == 0) {
@@ -109,6 +177,7 @@ int32_t __cdecl SppGetImage(const char* ghost, int32_t surface, HBITMAP bitmap) 
   int white = IsWhite(dc, info.bmWidth, info.bmHeight);
   Log("GetImage %s %d %dx%d bpp=%d dib=%d white=%d handle=%p", ghost, (int)surface, (int)info.bmWidth,
       (int)info.bmHeight, (int)info.bmBitsPixel, is_dib, white, (void*)bitmap);
+  Fault("GetImage");
   /* Everything but a one-pixel frame, which stays as the host lent it. */
   HBRUSH brush = CreateSolidBrush(PictureColour(surface));
   RECT inside = {1, 1, info.bmWidth - 1, info.bmHeight - 1};

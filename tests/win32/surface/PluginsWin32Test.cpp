@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PluginTestSupport.h"
 #include "platform/CodePageWin32.h"
+#include "platform/GuardedCallWin32.h"
 #include "surface/PluginsWin32.h"
 #include "surface/SurfaceBitmapWin32.h"
 #include "surface/SurfaceKey.h"
@@ -161,6 +165,168 @@ TEST(SppPluginTest, FailedDrawingGivesNoPictureAndTheLentBitmapIsTakenBackAndFre
   ASSERT_NE(at, std::string::npos) << calls[1];
   auto handle = reinterpret_cast<HGDIOBJ>(std::stoull(calls[1].substr(at + 7), nullptr, 16));
   EXPECT_EQ(GetObjectType(handle), 0u);
+}
+
+template <typename E>
+bool Is(const EExternal* e) {
+  return dynamic_cast<const E*>(e) != nullptr;
+}
+
+std::string Hex(std::uintptr_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*llX", static_cast<int>(sizeof(void*) * 2),
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+// Whether the address lies in the image of the loaded DLL.
+bool InImage(std::uintptr_t address, const std::string& path) {
+  auto base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(ShiftJisToWide(path).c_str()));
+  if (base == nullptr) return false;
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const auto start = reinterpret_cast<std::uintptr_t>(base);
+  return address >= start && address < start + nt->OptionalHeader.SizeOfImage;
+}
+
+// The access violation that each test plug-in of this kind raises.
+std::string WriteFaultMessage(const EExternal& e, const std::string& dll) {
+  return "Access violation at address " + Hex(e.ExceptionAddress()) + " in module '" + dll +
+         "'. Write of address " + Hex(0x10);
+}
+
+TEST(SppPluginTest, AFaultWhileThePluginIsMadeReleasesItAndTheFaultComesOut) {
+  const std::string dir =
+      test::PluginDirWith("faults-made", {"spp-fault-getversion.dll", "spp-fault-load.dll"});
+  struct Case {
+    std::string dll;
+    Lines calls;
+  } cases[] = {
+      {"spp-fault-getversion.dll", {"X GetVersion 256", "X Detach"}},
+      {"spp-fault-load.dll", {"X GetVersion 256", "X Load " + dir + "\\", "X Unload", "X Detach"}},
+  };
+  for (const auto& c : cases) {
+    test::PluginLog log("plugin-fault-made");
+    const std::string file = dir + "\\" + c.dll;
+    try {
+      TSppPlugin plugin(file);
+      ADD_FAILURE() << c.dll << " was made";
+    } catch (const EAccessViolation& e) {
+      EXPECT_EQ(e.Message(), WriteFaultMessage(e, c.dll));
+    }
+    EXPECT_EQ(log.Lines(), c.calls) << c.dll;
+    EXPECT_FALSE(ModuleLoaded(file)) << c.dll;
+  }
+}
+
+TEST(SppPluginTest, AFaultInACallOfAPluginComesOutOfTheCallAndThePluginStaysUsable) {
+  const std::string dir = test::PluginDirWith(
+      "faults-calls", {"spp-fault-getimagesize.dll", "spp-fault-getimage.dll", "spp-fault-configure.dll"});
+  struct Case {
+    std::string dll;
+    std::function<void(TSppPlugin&)> call;
+    Lines calls;  // of one call; "GetImage" by its first word
+  } cases[] = {
+      {"spp-fault-getimagesize.dll",
+       [](TSppPlugin& p) { p.GetImage("さくら", 5, 0); },
+       {"X GetImageSize さくら 5 0 0"}},
+      {"spp-fault-getimage.dll",
+       [](TSppPlugin& p) { p.GetImage("さくら", 5, 0); },
+       {"X GetImageSize さくら 5 0 0", "X GetImage"}},
+      {"spp-fault-configure.dll", [](TSppPlugin& p) { p.Implementation->Configure(); }, {"X Configure"}},
+  };
+  for (const auto& c : cases) {
+    test::PluginLog log("plugin-fault-call");
+    const std::string file = dir + "\\" + c.dll;
+    {
+      TSppPlugin plugin(file);
+      log.Take();
+      // Twice: the host goes on with the plug-in as before.
+      for (int round = 0; round < 2; ++round) {
+        try {
+          c.call(plugin);
+          ADD_FAILURE() << c.dll << ": no fault";
+        } catch (const EAccessViolation& e) {
+          EXPECT_EQ(e.Message(), WriteFaultMessage(e, c.dll));
+          EXPECT_TRUE(InImage(e.ExceptionAddress(), file)) << e.Message();
+        }
+        Lines calls = log.Take();
+        for (auto& line : calls)
+          if (line.rfind("X GetImage ", 0) == 0) line = "X GetImage";
+        EXPECT_EQ(calls, c.calls) << c.dll;
+      }
+    }
+    EXPECT_EQ(log.Take(), (Lines{"X Unload", "X Detach"})) << c.dll;
+    EXPECT_FALSE(ModuleLoaded(file)) << c.dll;
+  }
+}
+
+TEST(SppPluginTest, APluginThatFaultsInUnloadKeepsItsDllLoaded) {
+  test::PluginLog log("plugin-fault-unload");
+  const std::string file =
+      test::PluginDirWith("fault-unload", {"spp-fault-unload.dll"}) + "\\spp-fault-unload.dll";
+  {
+    TSppPlugin plugin(file);
+    log.Take();
+    try {
+      plugin.Release();
+      ADD_FAILURE() << "no fault";
+    } catch (const EAccessViolation& e) {
+      EXPECT_EQ(e.Message(), WriteFaultMessage(e, "spp-fault-unload.dll"));
+      EXPECT_TRUE(InImage(e.ExceptionAddress(), file)) << e.Message();
+    }
+    EXPECT_EQ(plugin.Handle, nullptr);
+    EXPECT_EQ(plugin.Implementation, nullptr);
+  }
+  // Neither "Unload" again nor the end of the DLL.
+  EXPECT_EQ(log.Take(), Lines{"X Unload"});
+  EXPECT_TRUE(ModuleLoaded(file));
+  // Nor does the end of a plug-in that faults there end the program.
+  const std::string other = test::PluginDirWith("fault-unload-end", {"spp-fault-unload.dll"});
+  { TSppPlugin plugin(other + "\\spp-fault-unload.dll"); }
+  EXPECT_EQ(log.Take(), (Lines{"X GetVersion 256", "X Load " + other + "\\", "X Unload"}));
+}
+
+TEST(SppPluginTest, EachKindOfFaultBecomesItsExceptionAndTheNextOneIsCaughtToo) {
+  const std::string dir = test::PluginDirWith(
+      "fault-kinds", {"spp-fault-read.dll", "spp-fault-divide.dll", "spp-fault-illegal.dll",
+                      "spp-fault-stack.dll", "spp-fault-raise.dll"});
+  struct Case {
+    std::string dll;
+    bool (*is_class)(const EExternal*);
+    std::uint32_t code;
+    std::string name;  // the message up to " at address "
+    std::string tail;  // after the module
+  } cases[] = {
+      {"spp-fault-read.dll", Is<EAccessViolation>, EXCEPTION_ACCESS_VIOLATION, "Access violation",
+       ". Read of address " + Hex(0x20)},
+      {"spp-fault-divide.dll", Is<EDivByZero>, EXCEPTION_INT_DIVIDE_BY_ZERO, "Division by zero", ""},
+      {"spp-fault-illegal.dll", Is<EExternal>, EXCEPTION_ILLEGAL_INSTRUCTION, "Illegal instruction", ""},
+      {"spp-fault-stack.dll", Is<EStackOverflow>, EXCEPTION_STACK_OVERFLOW, "Stack overflow", ""},
+      // Raised by the system's RaiseException, in a module of the system.
+      {"spp-fault-raise.dll", Is<EExternalException>, 0xE0535050, "External exception E0535050", ""},
+  };
+  for (const auto& c : cases) {
+    test::PluginLog log("plugin-fault-kind");
+    const std::string file = dir + "\\" + c.dll;
+    TSppPlugin plugin(file);
+    for (int round = 0; round < 2; ++round) {
+      try {
+        plugin.GetImage("さくら", 5, 0);
+        ADD_FAILURE() << c.dll << ": no fault";
+      } catch (const EExternal& e) {
+        EXPECT_TRUE(c.is_class(&e)) << e.Message();
+        EXPECT_EQ(e.ExceptionCode(), c.code) << e.Message();
+        const std::string head = c.name + " at address " + Hex(e.ExceptionAddress());
+        if (c.code == 0xE0535050) {
+          EXPECT_EQ(e.Message().rfind(head + " in module '", 0), 0u) << e.Message();
+        } else {
+          EXPECT_EQ(e.Message(), head + " in module '" + c.dll + "'" + c.tail);
+          EXPECT_TRUE(InImage(e.ExceptionAddress(), file)) << e.Message();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "PluginTestSupport.h"
 #include "platform/CodePageWin32.h"
+#include "platform/GuardedCallWin32.h"
 #include "surface/SppListWin32.h"
 #include "surface/SurfaceBitmapWin32.h"
 
@@ -288,6 +289,87 @@ TEST(SppListTest, DirectoryEndingInABackslashGivesDoubleBackslashes) {
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Items(0).FileName, dir + "\\\\spp-draw-a.dll");
   EXPECT_EQ(log.Take(), (Lines{"A GetVersion 256", "A Load " + dir + "\\\\"}));
+}
+
+Lines SystemOrder(const std::string& dir) {
+  Lines order;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(ShiftJisToWide(dir + "\\*.dll").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return order;
+  do order.push_back(WideToShiftJis(found.cFileName));
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return order;
+}
+
+TEST(SppListTest, AFaultInAPluginsLoadEndsTheLoadingAndKeepsThePluginsBeforeIt) {
+  test::PluginLog log("list-fault-load");
+  const std::string dir =
+      test::PluginDirWith("list-fault-load", {"spp-draw-a.dll", "spp-fault-load.dll", "spp-draw-b.dll"});
+  Lines before;
+  for (const std::string& name : SystemOrder(dir)) {
+    if (name == "spp-fault-load.dll") break;
+    before.push_back(dir + "\\" + name);
+  }
+  TSppList list(true);
+  test::MessageBoxWatcher boxes;
+  try {
+    list.LoadFrom(dir);
+    ADD_FAILURE() << "the loading went on";
+  } catch (const ESppException& e) {
+    ADD_FAILURE() << "shown as a refused DLL: " << e.Message();
+  } catch (const EAccessViolation& e) {
+    EXPECT_EQ(e.Message().find(" in module 'spp-fault-load.dll'. Write of address "), 28u + sizeof(void*) * 2)
+        << e.Message();
+  }
+  // No box of a refused DLL, no progress window left, and the plug-ins made
+  // before the faulting one in the list, ready to answer.
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(test::FindOwnWindow(L"Plugin Load Status"), nullptr);
+  ASSERT_EQ(list.Count(), static_cast<int>(before.size()));
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(list.Items(static_cast<int>(i)).FileName, before[i]);
+  TGdiBitmap bitmap;
+  EXPECT_EQ(list.GetSurfaceImage(kGhost, 60, bitmap), !before.empty());
+  // The next loading starts afresh.
+  list.LoadFrom(test::PluginDirWith("list-fault-load-next", {"spp-draw-a.dll"}));
+  EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(SppListTest, AFaultWhileAskingPassesOnAndNothingIsRemembered) {
+  test::PluginLog log("list-fault-ask");
+  TSppList list(true);
+  list.LoadFrom(test::PluginDirWith("list-fault-ask", {"spp-fault-getimage.dll"}));
+  ASSERT_EQ(list.Count(), 1);
+  log.Take();
+  for (int round = 0; round < 2; ++round) {
+    TGdiBitmap bitmap;
+    EXPECT_THROW(list.GetSurfaceImage(kGhost, 5, bitmap), EAccessViolation);
+    EXPECT_EQ(list.Cache().Count(), 0u);
+    // Asked again each time.
+    EXPECT_EQ(Asked(log.Take()), Lines{"X"});
+  }
+}
+
+TEST(SppListTest, AFaultInUnloadEndsTheReloadAndTheNextReloadGoesOn) {
+  test::PluginLog log("list-fault-unload");
+  const std::string dir =
+      test::PluginDirWith("list-fault-unload", {"spp-fault-unload.dll", "spp-draw-a.dll"});
+  const Lines order = SystemOrder(dir);
+  TSppList list(true);
+  list.LoadFrom(dir);
+  ASSERT_EQ(list.Count(), 2);
+  log.Take();
+  const std::string empty = test::PluginDirWith("list-fault-unload-empty", {});
+  // Released last first: when the faulting one is the last, the other one
+  // is never reached.
+  const bool faulting_last = order.back() == "spp-fault-unload.dll";
+  EXPECT_THROW(list.LoadFrom(empty), EAccessViolation);
+  EXPECT_EQ(list.Count(), faulting_last ? 1 : 0);
+  EXPECT_TRUE(GetModuleHandleW(ShiftJisToWide(dir + "\\spp-fault-unload.dll").c_str()) != nullptr);
+  list.LoadFrom(empty);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(GetModuleHandleW(ShiftJisToWide(dir + "\\spp-draw-a.dll").c_str()), nullptr);
 }
 
 }  // namespace
