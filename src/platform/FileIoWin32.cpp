@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/CodePageWin32.h"
 #include "platform/Exception.h"
@@ -69,6 +70,38 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   }
   ok = CloseHandle(h) && ok;
   if (!ok) throw EFCreateError(CreateErrorText(path));
+}
+
+void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
+  const std::wstring target = SystemPath(path);
+  // Beside the file, so that the replace stays on its volume.
+  const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
+  HANDLE h =
+      CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw EFCreateError(CreateErrorText(path));
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    DWORD written = 0;
+    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+    done += written;
+  }
+  ok = ok && FlushFileBuffers(h);
+  ok = CloseHandle(h) && ok;
+  if (ok) {
+    // ReplaceFileW gives the new file the old one's attributes; a read-only
+    // file refuses it, as it refuses a write.
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+      ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr);
+    else
+      ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+  if (!ok) {
+    DeleteFileW(temp.c_str());
+    throw EFCreateError(CreateErrorText(path));
+  }
 }
 
 bool FileExists(const std::string& path) {
