@@ -74,10 +74,19 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   const std::wstring target = SystemPath(path);
+  const DWORD old = GetFileAttributesW(target.c_str());
+  const bool exists = old != INVALID_FILE_ATTRIBUTES;
+  // A read-only file refuses the write, as it refuses one in place.
+  if (exists && (old & FILE_ATTRIBUTE_READONLY)) throw EFCreateError(CreateErrorText(path));
+  // The attributes the new file takes over from the old one; ReplaceFileW
+  // does not keep them everywhere (Wine's does not).
+  const DWORD kept = exists ? old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
+                            : 0;
   // Beside the file, so that the replace stays on its volume.
   const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
-  HANDLE h =
-      CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw EFCreateError(CreateErrorText(path));
   bool ok = true;
   std::size_t done = 0;
@@ -90,9 +99,7 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   ok = ok && FlushFileBuffers(h);
   ok = CloseHandle(h) && ok;
   if (ok) {
-    // ReplaceFileW gives the new file the old one's attributes; a read-only
-    // file refuses it, as it refuses a write.
-    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (exists)
       ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                         nullptr);
     else
@@ -102,6 +109,8 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
     DeleteFileW(temp.c_str());
     throw EFCreateError(CreateErrorText(path));
   }
+  const DWORD now = GetFileAttributesW(target.c_str());
+  if (kept != 0 && now != INVALID_FILE_ATTRIBUTES && (now & kept) != kept) SetFileAttributesW(target.c_str(), now | kept);
 }
 
 bool FileExists(const std::string& path) {
