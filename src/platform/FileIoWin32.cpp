@@ -110,7 +110,8 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
     throw EFCreateError(CreateErrorText(path));
   }
   const DWORD now = GetFileAttributesW(target.c_str());
-  if (kept != 0 && now != INVALID_FILE_ATTRIBUTES && (now & kept) != kept) SetFileAttributesW(target.c_str(), now | kept);
+  if (kept != 0 && now != INVALID_FILE_ATTRIBUTES && (now & kept) != kept)
+    SetFileAttributesW(target.c_str(), now | kept);
 }
 
 bool FileExists(const std::string& path) {

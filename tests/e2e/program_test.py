@@ -389,7 +389,7 @@ def briefly_locked_settings(c):
     """A settings file held for a moment while the program starts is read
     once it is free: no notice, no prompt, and the user's values stay."""
     c.write_settings(SET_PLUGINS + "LUID=mine\n")
-    c.run(["lock-file %s 1000" % c.wpath("Sorvandel.ini"), "start", "no-box 2500", "main", "close", "exit"])
+    c.run(["lock-file %s 1400" % c.wpath("Sorvandel.ini"), "start", "no-box 2500", "main", "close", "exit"])
     c.expect_line("exit 0")
     ini = c.settings()
     c.expect("LUID=mine\r\n" in ini and "SppDir=C:\\spp\\\r\n" in ini, "the user's values: " + ini)

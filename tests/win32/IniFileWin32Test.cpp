@@ -142,8 +142,8 @@ TEST(IniFileWin32Test, BothRefuseAFileInAMissingDirectory) {
 }
 
 HANDLE LockWithoutSharing(const std::string& file) {
-  return CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  return CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 TEST(IniFileWin32Test, AFileOpenedWithoutSharingIsUnreadableAndNeverWrittenOver) {
@@ -190,7 +190,8 @@ TEST(IniFileWin32Test, BothKeepAUtf16FileUtf16) {
   WriteFileBytes(file, "\xFF\xFE");
   const std::wstring wide_file(file.begin(), file.end());
   ASSERT_TRUE(WritePrivateProfileStringW(L"General", L"LUID", L"\u3042\u3044", wide_file.c_str()));
-  ASSERT_EQ(ReadFileBytes(file).compare(0, 4, "\xFF\xFE[\0", 4), 0) << "the profile functions wrote no UTF-16";
+  ASSERT_EQ(ReadFileBytes(file).compare(0, 4, "\xFF\xFE[\0", 4), 0)
+      << "the profile functions wrote no UTF-16";
   TMemIniFile ini(file);
   EXPECT_EQ(ini.ReadString("General", "LUID", ""), "あい");
   ini.WriteString("General", "LUID", "かき");

@@ -462,8 +462,8 @@ void Step(const std::string& line) {
     std::string path;
     int ms = 0;
     in >> path >> ms;
-    HANDLE lock = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE lock =
+        CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (lock == INVALID_HANDLE_VALUE) Fail("cannot lock " + path);
     if (ms > 0) {
       struct Release {
