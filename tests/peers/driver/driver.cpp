@@ -308,6 +308,20 @@ void StartGhostHost(const std::string& exe, const std::string& config) {
   if (result != WAIT_OBJECT_0) Fail("the ghost host did not get ready");
 }
 
+// A lock-file lock that ends after its time.
+struct LockRelease {
+  HANDLE file;
+  DWORD ms;
+};
+
+DWORD WINAPI ReleaseLock(void* p) {
+  auto* release = static_cast<LockRelease*>(p);
+  Sleep(release->ms);
+  CloseHandle(release->file);
+  delete release;
+  return 0;
+}
+
 // The rest of the line after `words` words.
 std::string Rest(const std::string& line, int words) {
   std::size_t at = 0;
@@ -466,21 +480,8 @@ void Step(const std::string& line) {
         CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (lock == INVALID_HANDLE_VALUE) Fail("cannot lock " + path);
     if (ms > 0) {
-      struct Release {
-        HANDLE file;
-        DWORD ms;
-      };
-      auto* release = new Release{lock, static_cast<DWORD>(ms)};
-      HANDLE thread = CreateThread(
-          nullptr, 0,
-          [](void* p) -> DWORD {
-            auto* r = static_cast<Release*>(p);
-            Sleep(r->ms);
-            CloseHandle(r->file);
-            delete r;
-            return 0;
-          },
-          release, 0, nullptr);
+      auto* release = new LockRelease{lock, static_cast<DWORD>(ms)};
+      HANDLE thread = CreateThread(nullptr, 0, ReleaseLock, release, 0, nullptr);
       if (thread == nullptr) Fail("cannot time the lock");
       CloseHandle(thread);
     }
