@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/CodePage.h"
+
 namespace sorvandel {
 
 namespace {
@@ -24,6 +26,17 @@ std::string WideToShiftJis(const std::wstring& text) {
   WideCharToMultiByte(kShiftJis, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n, nullptr,
                       nullptr);
   return narrow;
+}
+
+// wchar_t is UTF-16 on Windows: the core's strings go through the same
+// conversion as the window texts.
+std::u16string ShiftJisToUtf16(const std::string& text) {
+  const std::wstring wide = ShiftJisToWide(text);
+  return std::u16string(wide.begin(), wide.end());
+}
+
+std::string Utf16ToShiftJis(const std::u16string& text) {
+  return WideToShiftJis(std::wstring(text.begin(), text.end()));
 }
 
 }  // namespace sorvandel

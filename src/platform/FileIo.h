@@ -14,6 +14,13 @@ std::string ReadFileBytes(const std::string& path);
 // when it cannot be created or fully written.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// For a file the user owns: the bytes go into a new file beside it, which
+// then takes its place whole, so that the file is always either the old one
+// or the new one, even when the disk fills or the program is killed. A file
+// that was there keeps its attributes. EFCreateError as above; the old file
+// is then as it was and the new one is gone.
+void ReplaceFileBytes(const std::string& path, const std::string& bytes);
+
 bool FileExists(const std::string& path);
 
 // The separator the system's paths use ("\" on Windows, "/" elsewhere).

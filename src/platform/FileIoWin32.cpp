@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/CodePageWin32.h"
 #include "platform/Exception.h"
@@ -69,6 +70,48 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   }
   ok = CloseHandle(h) && ok;
   if (!ok) throw EFCreateError(CreateErrorText(path));
+}
+
+void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
+  const std::wstring target = SystemPath(path);
+  const DWORD old = GetFileAttributesW(target.c_str());
+  const bool exists = old != INVALID_FILE_ATTRIBUTES;
+  // A read-only file refuses the write, as it refuses one in place.
+  if (exists && (old & FILE_ATTRIBUTE_READONLY)) throw EFCreateError(CreateErrorText(path));
+  // The attributes the new file takes over from the old one; ReplaceFileW
+  // does not keep them everywhere (Wine's does not).
+  const DWORD kept = exists ? old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
+                            : 0;
+  // Beside the file, so that the replace stays on its volume.
+  const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
+  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw EFCreateError(CreateErrorText(path));
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    DWORD written = 0;
+    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+    done += written;
+  }
+  ok = ok && FlushFileBuffers(h);
+  ok = CloseHandle(h) && ok;
+  if (ok) {
+    if (exists)
+      ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr);
+    else
+      ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+  if (!ok) {
+    DeleteFileW(temp.c_str());
+    throw EFCreateError(CreateErrorText(path));
+  }
+  const DWORD now = GetFileAttributesW(target.c_str());
+  if (kept != 0 && now != INVALID_FILE_ATTRIBUTES && (now & kept) != kept)
+    SetFileAttributesW(target.c_str(), now | kept);
 }
 
 bool FileExists(const std::string& path) {

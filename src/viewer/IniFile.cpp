@@ -1,18 +1,30 @@
 #include "viewer/IniFile.h"
 
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/FileIo.h"
 #include "platform/Mbcs.h"
-#include "platform/StringList.h"
 #include "platform/SysUtils.h"
 
 namespace sorvandel {
 
 namespace {
 
-using Lines = std::vector<std::string>;
+// One line of the file: the text it is read as (Shift_JIS), and the bytes
+// it had in the file, which are written back as they were unless the line
+// was changed. `eol` is its line end in the file's encoding; the last line
+// may have none.
+struct Line {
+  std::string text;
+  std::string raw;
+  std::string eol;
+  bool changed = false;
+};
+
+using Lines = std::vector<Line>;
 
 // The profile functions hand back at most this many bytes of a value.
 const std::size_t kMaxValueBytes = 2047;
@@ -95,7 +107,7 @@ bool FindSection(const Lines& lines, const std::string& name, std::size_t* begin
   bool found = name.empty();
   *begin = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    auto header = SectionName(lines[i]);
+    auto header = SectionName(lines[i].text);
     if (!header) continue;
     if (found) {
       *end = i;
@@ -112,7 +124,7 @@ bool FindSection(const Lines& lines, const std::string& name, std::size_t* begin
 
 std::size_t FindKey(const Lines& lines, std::size_t begin, std::size_t end, const std::string& key) {
   for (std::size_t i = begin; i < end; ++i) {
-    if (!IsBlankLine(lines[i]) && SameName(ParseKeyLine(lines[i]).name, key)) return i;
+    if (!IsBlankLine(lines[i].text) && SameName(ParseKeyLine(lines[i].text).name, key)) return i;
   }
   return std::string::npos;
 }
@@ -135,78 +147,222 @@ std::optional<std::int32_t> ProfileInteger(const std::string& text) {
   return TryStrToInt(text);
 }
 
+const char kUtf16Mark[] = "\xFF\xFE";
+
 }  // namespace
+
+// The file as lines in the encoding it came in. What it holds from the
+// line with the first NUL on is not read but kept byte for byte, after the
+// lines that are read, so that new lines still go where a reader finds
+// them.
+class TProfileDocument {
+ public:
+  explicit TProfileDocument(const std::string& bytes) {
+    utf16_ = bytes.compare(0, 2, kUtf16Mark, 2) == 0;
+    if (utf16_)
+      ParseUtf16(bytes);
+    else
+      ParseAnsi(bytes);
+  }
+
+  std::optional<std::string> Value(const std::string& section, const std::string& key) const {
+    std::size_t begin, end;
+    if (!FindSection(lines_, section, &begin, &end)) return std::nullopt;
+    std::size_t at = FindKey(lines_, begin, end, key);
+    if (at == std::string::npos) return std::nullopt;
+    return ParseKeyLine(lines_[at].text).value;
+  }
+
+  void Set(const std::string& section, const std::string& key, const std::string& value) {
+    std::size_t begin, end;
+    if (!FindSection(lines_, section, &begin, &end)) {
+      EndLastLine();
+      Append("[" + section + "]");
+      Append(key + "=" + value);
+    } else if (std::size_t at = FindKey(lines_, begin, end, key); at != std::string::npos) {
+      // The name keeps the spelling the file gave it.
+      Line& line = lines_[at];
+      line.text = ParseKeyLine(line.text).name + "=" + value;
+      line.changed = true;
+    } else {
+      // After the section's last line that is not blank, so that the blank
+      // lines before the next header stay there.
+      std::size_t insert = begin;
+      for (std::size_t i = begin; i < end; ++i) {
+        if (!IsBlankLine(lines_[i].text)) insert = i + 1;
+      }
+      if (insert > 0 && lines_[insert - 1].eol.empty()) lines_[insert - 1].eol = Encode("\r\n");
+      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert), NewLine(key + "=" + value));
+    }
+  }
+
+  std::string Bytes() const {
+    std::string bytes = utf16_ ? std::string(kUtf16Mark, 2) : std::string();
+    for (const Line& line : lines_) {
+      bytes += line.changed ? Encode(line.text) : line.raw;
+      bytes += line.eol;
+    }
+    return bytes + tail_;
+  }
+
+ private:
+  std::string Encode(const std::string& text) const {
+    if (!utf16_) return text;
+    std::string bytes;
+    for (char16_t unit : ShiftJisToUtf16(text)) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+  }
+
+  Line NewLine(const std::string& text) const { return Line{text, "", Encode("\r\n"), true}; }
+
+  void Append(const std::string& text) { lines_.push_back(NewLine(text)); }
+
+  void EndLastLine() {
+    if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = Encode("\r\n");
+  }
+
+  // Lines end at CR LF, a lone CR or a lone LF.
+  void ParseAnsi(const std::string& bytes) {
+    std::size_t head = bytes.size();
+    if (std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
+      std::size_t cut = bytes.find_last_of("\r\n", nul);
+      head = cut == std::string::npos ? 0 : cut + 1;
+    }
+    std::size_t start = 0;
+    while (start < head) {
+      std::size_t i = start;
+      while (i < head && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+      std::size_t stop = i;
+      if (i < head) i += (bytes[i] == '\r' && i + 1 < head && bytes[i + 1] == '\n') ? 2 : 1;
+      std::string text = bytes.substr(start, stop - start);
+      lines_.push_back(Line{text, text, bytes.substr(stop, i - stop), false});
+      start = i;
+    }
+    tail_ = bytes.substr(head);
+  }
+
+  void ParseUtf16(const std::string& bytes) {
+    std::u16string units;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+      units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    std::size_t head = units.size();
+    if (std::size_t nul = units.find(u'\0'); nul != std::u16string::npos) {
+      std::size_t cut = units.find_last_of(u"\r\n", nul);
+      head = cut == std::u16string::npos ? 0 : cut + 1;
+    }
+    auto raw = [&](std::size_t from, std::size_t to) { return bytes.substr(2 + 2 * from, 2 * (to - from)); };
+    std::size_t start = 0;
+    while (start < head) {
+      std::size_t i = start;
+      while (i < head && units[i] != u'\r' && units[i] != u'\n') ++i;
+      std::size_t stop = i;
+      if (i < head) i += (units[i] == u'\r' && i + 1 < head && units[i + 1] == u'\n') ? 2 : 1;
+      lines_.push_back(
+          Line{Utf16ToShiftJis(units.substr(start, stop - start)), raw(start, stop), raw(stop, i), false});
+      start = i;
+    }
+    tail_ = bytes.substr(2 + 2 * head);
+  }
+
+  bool utf16_ = false;
+  Lines lines_;
+  std::string tail_;
+};
+
+namespace {
+
+std::string RefusedText(const std::string& file_name) { return file_name + " に書き込めません"; }
+
+}  // namespace
+
+TMemIniFile::TMemIniFile(std::string file_name, std::chrono::milliseconds retry)
+    : file_name_(std::move(file_name)) {
+  const auto deadline = std::chrono::steady_clock::now() + retry;
+  std::string bytes;
+  for (;;) {
+    if (!FileExists(file_name_)) {
+      state_ = TState::Missing;
+      break;
+    }
+    try {
+      bytes = ReadFileBytes(file_name_);
+      state_ = TState::Read;
+      break;
+    } catch (const Exception&) {
+      // Held by another program for a moment, or not readable at all.
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) {
+        state_ = TState::Unreadable;
+        break;
+      }
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(100)));
+    }
+  }
+  document_ = std::make_unique<TProfileDocument>(bytes);
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& fallback) const {
+  auto value = document_->Value(section, key);
+  return value ? Clip(*value) : Clip(TrimRight(fallback));
+}
+
+std::int32_t TMemIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                      std::int32_t fallback) const {
+  return ProfileInteger(ReadString(section, key, "")).value_or(fallback);
+}
+
+bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, bool fallback) const {
+  return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  document_->Set(section, key, value);
+}
+
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void TMemIniFile::UpdateFile() const {
+  if (state_ == TState::Unreadable) throw EIniFileException(RefusedText(file_name_));
+  try {
+    ReplaceFileBytes(file_name_, document_->Bytes());
+  } catch (const Exception&) {
+    throw EIniFileException(RefusedText(file_name_));
+  }
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& fallback) const {
-  std::string missing = Clip(TrimRight(fallback));
-  std::string bytes;
-  try {
-    if (!FileExists(file_name_)) return missing;
-    bytes = ReadFileBytes(file_name_);
-  } catch (const Exception&) {
-    return missing;  // an unreadable file reads as a missing one
-  }
-  Lines lines = SplitLines(bytes);
-  std::size_t begin, end;
-  if (!FindSection(lines, section, &begin, &end)) return missing;
-  std::size_t at = FindKey(lines, begin, end, key);
-  if (at == std::string::npos) return missing;
-  auto value = ParseKeyLine(lines[at]).value;
-  return value ? Clip(*value) : missing;
+  return TMemIniFile(file_name_).ReadString(section, key, fallback);
 }
 
 std::int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key,
                                    std::int32_t fallback) const {
-  return ProfileInteger(ReadString(section, key, "")).value_or(fallback);
+  return TMemIniFile(file_name_).ReadInteger(section, key, fallback);
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool fallback) const {
-  return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+  return TMemIniFile(file_name_).ReadBool(section, key, fallback);
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) const {
-  const std::string refused = file_name_ + " に書き込めません";
-  Lines lines;
-  try {
-    if (FileExists(file_name_)) lines = SplitLines(ReadFileBytes(file_name_));
-  } catch (const Exception&) {
-    throw EIniFileException(refused);  // rewriting it would lose its other lines
-  }
-
-  std::size_t begin, end;
-  if (!FindSection(lines, section, &begin, &end)) {
-    lines.push_back("[" + section + "]");
-    lines.push_back(key + "=" + value);
-  } else if (std::size_t at = FindKey(lines, begin, end, key); at != std::string::npos) {
-    // The name keeps the spelling the file gave it.
-    lines[at] = ParseKeyLine(lines[at]).name + "=" + value;
-  } else {
-    // After the section's last line that is not blank, so that the blank
-    // lines before the next header stay there.
-    std::size_t insert = begin;
-    for (std::size_t i = begin; i < end; ++i) {
-      if (!IsBlankLine(lines[i])) insert = i + 1;
-    }
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), key + "=" + value);
-  }
-
-  std::string bytes;
-  for (const auto& line : lines) {
-    bytes += line;
-    bytes += "\r\n";
-  }
-  try {
-    WriteFileBytes(file_name_, bytes);
-  } catch (const Exception&) {
-    throw EIniFileException(refused);
-  }
-}
-
-std::string ProfileText(const std::string& value) {
-  bool loses_blanks = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
-  return (loses_blanks || IsQuoted(value)) ? "\"" + value + "\"" : value;
+  TMemIniFile ini(file_name_);
+  ini.WriteString(section, key, value);
+  ini.UpdateFile();
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) const {
@@ -215,6 +371,11 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 
 void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) const {
   WriteString(section, key, value ? "1" : "0");
+}
+
+std::string ProfileText(const std::string& value) {
+  bool loses_blanks = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+  return (loses_blanks || IsQuoted(value)) ? "\"" + value + "\"" : value;
 }
 
 }  // namespace sorvandel

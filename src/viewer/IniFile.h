@@ -1,10 +1,14 @@
 // An ini file read and written with the rules of the Windows profile
 // functions, so that a file either side wrote reads the same through the
-// other. Every call goes to the file itself: a read opens it afresh, a write
-// updates it at once. Text is Shift_JIS bytes and is never converted.
+// other. Text is Shift_JIS bytes; a file that begins with the UTF-16LE byte
+// order mark is read as UTF-16 and written back so, as the profile functions
+// do. A write keeps every byte of the lines it does not change, and the
+// file is replaced whole, never cut.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Exception.h"
@@ -17,11 +21,27 @@ class EIniFileException : public Exception {
   using Exception::Exception;
 };
 
-class TIniFile {
+class TProfileDocument;
+
+// The whole file held in memory: read once when made, changed by the
+// writes, and written back whole by UpdateFile.
+class TMemIniFile {
  public:
-  explicit TIniFile(std::string file_name) : file_name_(std::move(file_name)) {}
+  enum class TState {
+    Read,       // the file was read
+    Missing,    // there is no file: every key gives its default
+    Unreadable  // the file is there but could not be read: never written
+  };
+
+  // A file that is there but cannot be opened (another program holds it
+  // without sharing) is tried again until `retry` has passed.
+  explicit TMemIniFile(std::string file_name, std::chrono::milliseconds retry = std::chrono::milliseconds(0));
+  ~TMemIniFile();
+  TMemIniFile(const TMemIniFile&) = delete;
+  TMemIniFile& operator=(const TMemIniFile&) = delete;
 
   const std::string& FileName() const { return file_name_; }
+  TState State() const { return state_; }
 
   // The key's value, trimmed of blanks and of one enclosing pair of quotes,
   // at most 2047 bytes; `fallback` (without its trailing blanks) when the
@@ -34,8 +54,38 @@ class TIniFile {
   // Read as an integer: 0 is false, any other integer true.
   bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
 
+  // Set the key in memory, keeping every other line.
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  // Replaces the file with the text in memory; raises EIniFileException
+  // when the system refuses, and always for an unreadable file, whose lines
+  // a rewrite would lose.
+  void UpdateFile() const;
+
+ private:
+  std::string file_name_;
+  TState state_ = TState::Missing;
+  std::unique_ptr<TProfileDocument> document_;
+};
+
+// The same rules key by key: every call goes to the file itself, a read
+// opens it afresh and a write replaces it at once.
+class TIniFile {
+ public:
+  explicit TIniFile(std::string file_name) : file_name_(std::move(file_name)) {}
+
+  const std::string& FileName() const { return file_name_; }
+
+  // As TMemIniFile's; an unreadable file reads as a missing one.
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& fallback) const;
+  std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t fallback) const;
+  bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
+
   // Sets the key, keeping every other line of the file; raises
-  // EIniFileException when the file cannot be written.
+  // EIniFileException when the file cannot be read or written.
   void WriteString(const std::string& section, const std::string& key, const std::string& value) const;
   void WriteInteger(const std::string& section, const std::string& key, std::int32_t value) const;
   void WriteBool(const std::string& section, const std::string& key, bool value) const;

@@ -1,5 +1,8 @@
 // The settings file of the main window: read once at creation, written back
 // at destruction; the plug-in directory alone is written when it is chosen.
+#include <algorithm>
+#include <optional>
+
 #include "platform/FileIo.h"
 #include "viewer/IniFile.h"
 #include "viewer/MainFormUnit.h"
@@ -10,29 +13,79 @@ namespace {
 
 // Inside the one "FMO" value; a value without it is a single name.
 const char kNameSeparator = ',';
+const char kQuote = '"';
 
+// A name that holds the separator or a quote goes inside quotes, its quotes
+// doubled; so does a list of one empty name, which would otherwise read as
+// no name at all. Every other name is written as it is, as it always was.
+// Neither byte is ever the second byte of a Shift_JIS character, so a byte
+// search finds only real ones.
 std::string JoinNames(const TStringList& names) {
   std::string value;
   for (int i = 0; i < names.Count(); ++i) {
     if (i > 0) value += kNameSeparator;
-    value += names[i];
+    const std::string& name = names[i];
+    const bool quote = name.find_first_of(",\"") != std::string::npos || (names.Count() == 1 && name.empty());
+    if (!quote) {
+      value += name;
+      continue;
+    }
+    value += kQuote;
+    for (char c : name) {
+      if (c == kQuote) value += kQuote;
+      value += c;
+    }
+    value += kQuote;
   }
   return value;
 }
 
+// The quoted name that starts at `at`, and where it ends: just past its
+// closing quote, which must be followed by the separator or the end. None
+// when the quotes do not close so: the name is then taken as it stands, as
+// a file of an earlier version holds it.
+std::optional<std::string> QuotedName(const std::string& value, std::size_t at, std::size_t* end) {
+  std::string name;
+  for (std::size_t i = at + 1; i < value.size(); ++i) {
+    if (value[i] != kQuote) {
+      name += value[i];
+    } else if (i + 1 < value.size() && value[i + 1] == kQuote) {
+      name += kQuote;
+      ++i;
+    } else if (i + 1 == value.size() || value[i + 1] == kNameSeparator) {
+      *end = i + 1;
+      return name;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 // Names keep their blanks (the whole value is written through ProfileText);
-// the empty value is the empty list. The separator is never the second byte
-// of a Shift_JIS character, so a byte search finds only real separators.
+// the empty value is the empty list.
 TStringList SplitNames(const std::string& value) {
   TStringList names;
   if (value.empty()) return names;
   std::size_t start = 0;
   for (;;) {
-    std::size_t at = value.find(kNameSeparator, start);
-    names.Add(value.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return names;
-    start = at + 1;
+    std::size_t end = 0;
+    std::optional<std::string> quoted;
+    if (start < value.size() && value[start] == kQuote) quoted = QuotedName(value, start, &end);
+    if (quoted) {
+      names.Add(*quoted);
+    } else {
+      end = std::min(value.find(kNameSeparator, start), value.size());
+      names.Add(value.substr(start, end - start));
+    }
+    if (end >= value.size()) return names;
+    start = end + 1;
   }
+}
+
+// Shown once when the file is there but could not be read.
+std::string UnreadableText(const std::string& file_name) {
+  return file_name + " を読み込めません。設定は保存されません";
 }
 
 }  // namespace
@@ -40,7 +93,9 @@ TStringList SplitNames(const std::string& value) {
 std::string TMainForm::SettingsFileName() const { return ProgramDir + kApplicationTitle + ".ini"; }
 
 void TMainForm::ReadSettings() {
-  TIniFile ini(SettingsFileName());
+  TMemIniFile ini(SettingsFileName(), SettingsReadRetry);
+  // Then every key gives its default, and the file is never written over.
+  SettingsUnreadable = ini.State() == TMemIniFile::TState::Unreadable;
   EmulationMenuChecked = ini.ReadBool("General", "RenderingMode", true);
   FSppDir = ini.ReadString("General", "SppDir", "");
   FSurfaceCacheDir = ini.ReadString("General", "SurfaceCacheDir", ProgramDir + "cache" + PathSeparator());
@@ -62,8 +117,13 @@ void TMainForm::ReadSettings() {
   FAuthorSite = ini.ReadString("General", "AuthorSite", "");
 }
 
+std::string TMainForm::SettingsUnreadableText() const { return UnreadableText(SettingsFileName()); }
+
+// One replace of the file, with every key set: the file is never left
+// half written, and a large file is read and written once.
 void TMainForm::WriteSettings() const {
-  TIniFile ini(SettingsFileName());
+  if (SettingsUnreadable) return;
+  TMemIniFile ini(SettingsFileName());
   ini.WriteBool("General", "RenderingMode", EmulationMenuChecked);
   ini.WriteString("General", "LUID", ProfileText(FLUID));
   ini.WriteString("General", "SurfaceCacheDir", ProfileText(FSurfaceCacheDir));
@@ -75,9 +135,11 @@ void TMainForm::WriteSettings() const {
   ini.WriteInteger("General", "1PageCount", FPageCount);
   ini.WriteString("Play", "FMO", ProfileText(JoinNames(FFMONames)));
   ini.WriteBool("Play", "Enabled", FPlayEnabled);
+  ini.UpdateFile();
 }
 
 void TMainForm::WriteSppDir() const {
+  if (SettingsUnreadable) return;
   TIniFile(SettingsFileName()).WriteString("General", "SppDir", ProfileText(FSppDir));
 }
 

@@ -35,11 +35,15 @@ void TMainForm::ShowHandlerError(const std::exception& error) {
 void TMainForm::FormCreate() {
   try {
     ReadSettings();
+    // Said once, for the whole session: nothing will be saved.
+    if (SettingsUnreadable) View->ShowError(SettingsUnreadableText());
     View->ShowRenderingMode(EmulationMenuChecked);
     View->SetBounds(TFormBounds{FormLeft, FormTop, FormWidth, FormHeight});
     BrowserPanelResize();
-    // Before the window is first shown: the caller shows it afterwards.
-    if (FSppDir.empty()) {
+    // Before the window is first shown: the caller shows it afterwards. Not
+    // for a file that is there but was not read: this is no first start,
+    // and the choice could not be saved.
+    if (FSppDir.empty() && !SettingsUnreadable) {
       View->ShowMessage(kPluginPrompt);
       PluginSetMenuClick();
     }

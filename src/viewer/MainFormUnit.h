@@ -4,6 +4,7 @@
 // core reaches the window through IMainView.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -121,11 +122,19 @@ class TMainForm : public TComponent {
 
   std::string SettingsFileName() const;
   // Reads every key with its default; a missing file gives the defaults.
+  // A file that is there but stays unreadable for SettingsReadRetry (held
+  // by another program) gives them too, and sets SettingsUnreadable.
   void ReadSettings();
-  // Writes the keys in the shut-down order; raises "%s に書き込めません".
+  // Writes the keys in the shut-down order, in one replace of the file;
+  // raises "%s に書き込めません".
   void WriteSettings() const;
   // Writes the plug-in directory alone, as soon as it was chosen.
   void WriteSppDir() const;
+  // The file could not be read: nothing is written to it this session.
+  bool SettingsUnreadable = false;
+  std::chrono::milliseconds SettingsReadRetry{1500};
+  // The notice of an unreadable file: "%s を読み込めません。設定は保存されません".
+  std::string SettingsUnreadableText() const;
 
   // --- Inputs of the pipeline.
   const std::string ProgramDir;

@@ -194,6 +194,13 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // destroys the window.
       Application::Terminate();
       return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // Windows ends the process once this returns, without destroying the
+      // window: the shut-down runs here, and not again later.
+      if (wparam) FormDestroy();
+      return 0;
     case WM_COPYDATA: {
       auto* data = reinterpret_cast<COPYDATASTRUCT*>(lparam);
       if (!ActionRecord::Active() || data == nullptr || data->dwData != kTestNavigateData) break;

@@ -390,6 +390,47 @@ def noview_write_fails(c):
     c.expect_line("exit 0")
 
 
+def locked_settings(c):
+    """A settings file held by another program without sharing for the
+    whole start: one notice before the window, no plug-in prompt, and the
+    file is left as it was at shut-down."""
+    c.write_settings(SET_PLUGINS + "LUID=mine\n[Play]\nFMO=a,b\n")
+    before = c.settings()
+    ini = c.wpath("Sorvandel.ini")
+    c.run(["lock-file %s 0" % ini, "start", "box", "press ok", "no-box 1000", "main", "close", "exit"])
+    c.expect_line("box %s を読み込めません。設定は保存されません. | caption Sorvandel | main hidden" % ini)
+    c.expect_line("exit 0")
+    c.expect(c.settings() == before, "the file was written over: " + c.settings())
+
+
+def briefly_locked_settings(c):
+    """A settings file held for a moment while the program starts is read
+    once it is free: no notice, no prompt, and the user's values stay."""
+    c.write_settings(SET_PLUGINS + "LUID=mine\n")
+    c.run(["lock-file %s 1400" % c.wpath("Sorvandel.ini"), "start", "no-box 2500", "main", "close", "exit"])
+    c.expect_line("exit 0")
+    ini = c.settings()
+    c.expect("LUID=mine\r\n" in ini and "SppDir=C:\\spp\\\r\n" in ini, "the user's values: " + ini)
+
+
+def end_session(c):
+    """Windows ends the session: the main window agrees, writes the settings
+    on WM_ENDSESSION, and does not write them again when it is destroyed
+    after all."""
+    c.write_settings(SET_PLUGINS)
+    ini = c.wpath("Sorvandel.ini")
+    c.run(["start", "main", "command left", "sync", "end-session", "file-has %s RenderingMode=0" % ini,
+           "remove-file " + ini, "close", "exit"])
+    c.expect_line("query-end-session TRUE")
+    c.expect_line("file-has yes")
+    c.expect_line("exit 0")
+    c.expect(not os.path.exists(c.path("Sorvandel.ini")), "the settings were written twice: " + c.settings())
+    # As Windows does it: the process ends right after WM_ENDSESSION.
+    c.write_settings(SET_PLUGINS)
+    c.run(["start", "main", "command left", "sync", "end-session", "kill"])
+    c.expect("RenderingMode=0\r\n" in c.settings(), "the session's change is lost: " + c.settings())
+
+
 def peers(c):
     """Vote, agree and play links of the real browser control reach the
     stand-in service and ghost host: the status texts and beeps come at
@@ -496,7 +537,7 @@ def plugin_faults(c):
 CASES = {f.__name__.replace("_", "-"): f for f in [
     first_start, missing_tagpat, log_load, log_load_mozilla, missing_log, rendering_mode, settings_dialog,
     version_no, navigations, bad_parameters, noview, noview_cut_reply, noview_write_fails, peers, shut_down,
-    log_show, plugin_faults]}
+    log_show, plugin_faults, locked_settings, briefly_locked_settings, end_session]}
 
 
 def main():

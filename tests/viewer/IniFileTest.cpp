@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <chrono>
+#include <thread>
+
 #include "platform/FileIo.h"
+#include "support/OrdinaryUserFiles.h"
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
 
@@ -127,10 +130,10 @@ TEST(IniFileTest, WritesChangeOneLineAndKeepTheRest) {
        "[A]\r\n\r\n[B]\r\n",
        {{"A", "k", "v"}},
        "[A]\r\nk=v\r\n\r\n[B]\r\n"},
-      {"line ends become CR LF, a missing last one is added",
+      {"line ends stay as they are, a missing last one is added",
        "[A]\na=1\r[B]\nb=1",
        {{"B", "d", "3"}},
-       "[A]\r\na=1\r\n[B]\r\nb=1\r\nd=3\r\n"},
+       "[A]\na=1\r[B]\nb=1\r\nd=3\r\n"},
       {"the first of two sections and keys of one name is written",
        "[A]\r\na=1\r\na=2\r\n[A]\r\na=3\r\n",
        {{"A", "a", "9"}},
@@ -150,6 +153,70 @@ TEST(IniFileTest, WritesChangeOneLineAndKeepTheRest) {
     for (const auto& w : c.writes) ini.WriteString(w.section, w.key, w.value);
     EXPECT_EQ(ReadFileBytes(file), c.after) << c.name;
   }
+}
+
+// The bytes of a UTF-16LE file with its byte order mark.
+std::string Utf16File(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(IniFileTest, WhatComesFromTheFirstNulOnIsKeptByteForByte) {
+  const std::string dir = test::ScratchDir("ini-nul");
+  const std::string binary = std::string("bin\0\x01\xFF\r\n\0\0", 10) + "x\n";
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"a key is changed and a section added before the line with the NUL",
+       "[General]\r\nLUID=old\r\n" + binary + "[Tail]\r\nt=1\r\n",
+       "[General]\r\nLUID=new\r\n[Play]\r\nFMO=x\r\n" + binary + "[Tail]\r\nt=1\r\n"},
+      {"a NUL in the first line keeps the whole file after the new lines",
+       std::string("\0[General]\r\nLUID=old\r\n", 23),
+       "[General]\r\nLUID=new\r\n[Play]\r\nFMO=x\r\n" + std::string("\0[General]\r\nLUID=old\r\n", 23)},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string file = dir + std::to_string(n++) + ".ini";
+    WriteFileBytes(file, c.before);
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("Tail", "t", "<default>"), "<default>") << "read past the NUL: " << c.name;
+    ini.WriteString("General", "LUID", "new");
+    ini.WriteString("Play", "FMO", "x");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file), c.after) << c.name;
+    EXPECT_EQ(TIniFile(file).ReadString("Play", "FMO", ""), "x") << c.name;
+  }
+}
+
+TEST(IniFileTest, AUtf16FileIsReadAndWrittenBackAsUtf16) {
+  const std::string file = test::ScratchDir("ini-utf16") + "wide.ini";
+  WriteFileBytes(
+      file, Utf16File(u"; 設定\r\n[General]\r\nLUID=あいう\r\nName=\u00E9t\u00E9\n[HTML]\r\nFont=ＭＳ 明朝"));
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.State(), TMemIniFile::TState::Read);
+  EXPECT_EQ(ini.ReadString("general", "luid", ""), "あいう");
+  EXPECT_EQ(ini.ReadString("HTML", "Font", ""), "ＭＳ 明朝");
+  ini.WriteString("General", "LUID", "かきく");
+  ini.WriteString("HTML", "Size", "9");
+  ini.WriteString("Play", "FMO", "さくら");
+  ini.UpdateFile();
+  // The line with characters code page 932 has no byte for is kept as it was.
+  EXPECT_EQ(ReadFileBytes(file),
+            Utf16File(u"; 設定\r\n[General]\r\nLUID=かきく\r\nName=\u00E9t\u00E9\n[HTML]\r\n"
+                      u"Font=ＭＳ 明朝\r\nSize=9\r\n[Play]\r\nFMO=さくら\r\n"));
+  EXPECT_EQ(TIniFile(file).ReadString("Play", "FMO", ""), "さくら");
+
+  // A file of the mark alone takes its first keys in UTF-16 too.
+  const std::string empty = test::ScratchDir("ini-utf16-empty") + "wide.ini";
+  WriteFileBytes(empty, "\xFF\xFE");
+  TIniFile(empty).WriteString("A", "k", "値");
+  EXPECT_EQ(ReadFileBytes(empty), Utf16File(u"[A]\r\nk=値\r\n"));
 }
 
 TEST(IniFileTest, IntegersAreWrittenInDecimalAndBooleansAsOneAndZero) {
@@ -188,22 +255,9 @@ TEST(IniFileTest, AWriteTheSystemRefusesRaisesWithTheFullPath) {
 }
 
 #ifndef _WIN32
-// While it stands, files are opened with the rights of an ordinary user
-// ("nobody"), also when the tests run as root, who may read any file.
-class OrdinaryUserFiles {
- public:
-  OrdinaryUserFiles() : root_(::geteuid() == 0) {
-    if (root_) ::setfsuid(65534);
-  }
-  ~OrdinaryUserFiles() {
-    if (root_) ::setfsuid(0);
-  }
+using test::OrdinaryUserFiles;
 
- private:
-  bool root_;
-};
-
-TEST(IniFileTest, AnExistingFileThatCannotBeReadReadsAsMissingAndIsNotOverwritten) {
+TEST(IniFileTest, AnExistingFileThatCannotBeReadIsNeverWrittenOver) {
   // Write-only: a write that took the unreadable file for an empty one
   // would succeed and lose the lines it could not read.
   const std::string dir = test::ScratchDir("ini-unreadable");
@@ -215,6 +269,11 @@ TEST(IniFileTest, AnExistingFileThatCannotBeReadReadsAsMissingAndIsNotOverwritte
     OrdinaryUserFiles rights;
     ASSERT_TRUE(FileExists(file));
     ASSERT_THROW(ReadFileBytes(file), EFOpenError) << "the file is readable after all";
+    TMemIniFile mem(file, std::chrono::milliseconds(300));
+    EXPECT_EQ(mem.State(), TMemIniFile::TState::Unreadable);
+    EXPECT_EQ(mem.ReadString("A", "a", "<default>"), "<default>");
+    mem.WriteInteger("A", "a", 2);
+    EXPECT_THROW(mem.UpdateFile(), EIniFileException);
     TIniFile ini(file);
     EXPECT_EQ(ini.ReadString("A", "a", "<default>"), "<default>");
     EXPECT_EQ(ini.ReadInteger("A", "a", 7), 7);
@@ -227,6 +286,27 @@ TEST(IniFileTest, AnExistingFileThatCannotBeReadReadsAsMissingAndIsNotOverwritte
   }
   ::chmod(file.c_str(), 0644);
   EXPECT_EQ(ReadFileBytes(file), "[A]\r\na=1\r\nkeep=this\r\n");
+}
+
+TEST(IniFileTest, AFileThatBecomesReadableWithinTheRetryIsRead) {
+  const std::string dir = test::ScratchDir("ini-retry");
+  ::chmod(dir.c_str(), 0777);
+  const std::string file = dir + "briefly.ini";
+  WriteFileBytes(file, "[A]\r\na=1\r\n");
+  ::chmod(file.c_str(), 0222);
+  // The file's rights are given back by another thread, whose own rights
+  // stay those of the test.
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::chmod(file.c_str(), 0644);
+  });
+  {
+    OrdinaryUserFiles rights;
+    TMemIniFile ini(file, std::chrono::seconds(10));
+    EXPECT_EQ(ini.State(), TMemIniFile::TState::Read);
+    EXPECT_EQ(ini.ReadInteger("A", "a", 7), 1);
+  }
+  release.join();
 }
 #endif
 

@@ -6,6 +6,8 @@
 #include <csignal>
 #endif
 
+#include <filesystem>
+
 #include "editions/Edition.h"
 #include "platform/FileIo.h"
 #include "support/PlainEdition.h"
@@ -159,6 +161,16 @@ TEST(MainFormSettingsTest, NameListsAreJoinedWithCommas) {
       {{}, ""},
       {{"a", "", "b"}, "a,,b"},
       {{" a", "b "}, "\" a,b \""},  // quoted, so the blanks at the ends stay
+      // A name with the separator or a quote is quoted, its quotes doubled;
+      // a value that is all one quoted name is quoted once more as a whole,
+      // since the reader drops one enclosing pair.
+      {{"x,y"}, "\"\"x,y\"\""},
+      {{"a", "x,y", "b"}, "a,\"x,y\",b"},
+      {{"say \"hi\"", "c"}, "\"say \"\"hi\"\"\",c"},
+      {{"\"", ""}, "\"\"\"\","},
+      // One empty name is not the empty list.
+      {{""}, "\"\"\"\""},
+      {{"", ""}, ","},
   };
   Form f("settings-fmo");
   for (const auto& c : cases) {
@@ -168,6 +180,25 @@ TEST(MainFormSettingsTest, NameListsAreJoinedWithCommas) {
               std::string::npos)
         << c.stored;
     f.form.FFMONames = TStringList{"other"};
+    f.form.ReadSettings();
+    EXPECT_EQ(f.form.FFMONames, c.names) << c.stored;
+  }
+}
+
+// Earlier versions joined the names with bare commas; their values read as
+// they always did, quotes that do not enclose a whole name included.
+TEST(MainFormSettingsTest, NameListsOfEarlierFilesReadAsBefore) {
+  struct Case {
+    std::string stored;
+    TStringList names;
+  } cases[] = {
+      {"Sakura", {"Sakura"}},        {"a b,c", {"a b", "c"}},
+      {"a,\"b", {"a", "\"b"}},       {"\"x\"y,z", {"\"x\"y", "z"}},
+      {"a\"b\",c", {"a\"b\"", "c"}}, {"さくら,ゴースト", {"さくら", "ゴースト"}},
+  };
+  Form f("settings-fmo-old");
+  for (const auto& c : cases) {
+    WriteSettingsFile(f.form, "[Play]\r\nFMO=" + c.stored + "\r\n");
     f.form.ReadSettings();
     EXPECT_EQ(f.form.FFMONames, c.names) << c.stored;
   }
@@ -253,31 +284,71 @@ TEST(MainFormSettingsTest, ARefusedWriteRaisesWithTheFilesFullPath) {
 }
 
 #ifndef _WIN32
-// Only a file size limit lets one write of a pass fail while a later one
-// would succeed: the first write lengthens the file past the limit, the last
-// one would shorten it below.
-TEST(MainFormSettingsTest, TheWritesAfterARefusedOneAreNotMade) {
-  Form f("settings-stop");
-  const std::string before = "[Play]\r\nEnabled=" + std::string(200, '1') + "\r\n";
-  WriteSettingsFile(f.form, before);
-
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit limited = saved;
-  limited.rlim_cur = before.size();
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  bool raised = false;
-  try {
-    f.form.WriteSettings();
-  } catch (const EIniFileException&) {
-    raised = true;
+// A file size limit stands in for a full disk: a write past it fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::size_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  bool Ok() const { return ok_; }
 
+ private:
+  struct rlimit saved_;
+  void (*old_handler_)(int);
+  bool ok_ = false;
+};
+
+// The keys are set in memory and the file is written once: a pass whose
+// first key alone would lengthen the file past the limit still succeeds
+// when the whole new file stays below it.
+TEST(MainFormSettingsTest, ShutDownWritesTheFileOnce) {
+  Form f("settings-once");
+  const std::string before = "[Play]\r\nEnabled=" + std::string(600, '1') + "\r\n";
+  WriteSettingsFile(f.form, before);
+  {
+    FileSizeLimit limit(before.size());
+    ASSERT_TRUE(limit.Ok());
+    EXPECT_NO_THROW(f.form.WriteSettings());
+  }
+  const std::string after = ReadFileBytes(f.form.SettingsFileName());
+  EXPECT_EQ(after.rfind("[Play]\r\nEnabled=0\r\n", 0), 0u) << after;
+  EXPECT_NE(after.find("[Form]\r\nTop=145\r\n"), std::string::npos) << after;
+}
+
+// A write that fails halfway (a full disk) leaves the old file whole, with
+// no new file beside it.
+TEST(MainFormSettingsTest, AFailedWriteLeavesTheOldFileWhole) {
+  Form f("settings-full");
+  std::string before = "; the user's own lines\r\n";
+  while (before.size() < 8192) before += "[Note" + std::to_string(before.size()) + "]\r\ntext=kept\r\n";
+  WriteSettingsFile(f.form, before);
+  bool raised = false;
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Ok());
+    try {
+      f.form.WriteSettings();
+    } catch (const EIniFileException& e) {
+      raised = true;
+      EXPECT_EQ(e.Message(), f.form.SettingsFileName() + " に書き込めません");
+    }
+  }
   EXPECT_TRUE(raised);
   EXPECT_EQ(ReadFileBytes(f.form.SettingsFileName()), before);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(f.dir)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u) << "a file was left beside the settings";
 }
 #endif
 

@@ -2,9 +2,14 @@
 
 #include <cstdio>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "editions/Edition.h"
 #include "platform/FileIo.h"
 #include "support/FakePeers.h"
+#include "support/OrdinaryUserFiles.h"
 #include "support/RecordingView.h"
 #include "support/TestPaths.h"
 #include "viewer/MainFormUnit.h"
@@ -77,6 +82,35 @@ TEST_F(MainFormStartupTest, ASetDirectoryShowsNoPromptAndLoadsNoPlugin) {
   EXPECT_EQ(view.calls, (std::vector<std::string>{"checked left", "bounds 5,145 600x351", "browser 586x400",
                                                   "sender made", "sender name Sorvandel"}));
 }
+
+#ifndef _WIN32
+// A file that is there but cannot be read (held by another program) is no
+// missing file: the session runs on the defaults after one notice, without
+// the first start's prompt, and never writes over it.
+TEST_F(MainFormStartupTest, AnUnreadableSettingsFileIsSaidOnceAndNeverWrittenOver) {
+  const std::string before = "[General]\r\nSppDir=C:\\spp\\\r\nLUID=mine\r\n[Form]\r\nWidth=600\r\n";
+  ::chmod(dir.c_str(), 0777);
+  WriteSettingsFile(before);
+  ::chmod(form.SettingsFileName().c_str(), 0222);
+  form.SettingsReadRetry = std::chrono::milliseconds(200);
+  {
+    test::OrdinaryUserFiles rights;
+    form.FormCreate();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{
+                              "error " + form.SettingsFileName() + " を読み込めません。設定は保存されません",
+                              "checked emulation", "bounds 209,145 440x351", "browser 418x282", "sender made",
+                              "sender name Sorvandel"}));
+    EXPECT_EQ(form.FLUID, "");
+    view.calls.clear();
+    view.plugin_file = dir + "spp" + PathSeparator() + "surface.dll";
+    form.PluginSetMenuClick();
+    form.FormDestroy();
+    EXPECT_TRUE(view.Calls("error").empty()) << "the notice is given once";
+  }
+  ::chmod(form.SettingsFileName().c_str(), 0644);
+  EXPECT_EQ(Settings(), before);
+}
+#endif
 
 TEST_F(MainFormStartupTest, AMissingPatternFileEndsStartUpAtItsStep) {
   struct Case {

@@ -40,7 +40,11 @@ class RecordingWorkers : public IHttpWorkers {
 
 class NavigationDispatchTest : public ::testing::Test {
  protected:
-  NavigationDispatchTest() : form(test::ScratchDir("dispatch"), InternetExplorerEdition()) {
+  // A directory of each test's own: the tests run side by side.
+  NavigationDispatchTest()
+      : form(test::ScratchDir(std::string("dispatch-") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name()),
+             InternetExplorerEdition()) {
     form.View = &view;
     form.HttpWorkers = &workers;
     form.FLUID = "luid";

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "platform/FileIo.h"
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
@@ -136,18 +141,96 @@ TEST(IniFileWin32Test, BothRefuseAFileInAMissingDirectory) {
   EXPECT_THROW(TIniFile(file).WriteString("A", "a", "1"), EIniFileException);
 }
 
-TEST(IniFileWin32Test, AFileOpenedWithoutSharingReadsAsMissingAndRefusesWrites) {
+HANDLE LockWithoutSharing(const std::string& file) {
+  return CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(IniFileWin32Test, AFileOpenedWithoutSharingIsUnreadableAndNeverWrittenOver) {
   const std::string file = test::ScratchDir("win32-ini-locked") + "locked.ini";
   WriteFileBytes(file, "[A]\r\na=1\r\n");
-  HANDLE lock = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE lock = LockWithoutSharing(file);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  TIniFile ini(file);
-  EXPECT_EQ(ini.ReadString("A", "a", "<default>"), "<default>");
+  TMemIniFile mem(file, std::chrono::milliseconds(300));
+  EXPECT_EQ(mem.State(), TMemIniFile::TState::Unreadable);
+  EXPECT_EQ(mem.ReadString("A", "a", "<default>"), "<default>");
   EXPECT_EQ(ProfileRead(file, "A", "a", "<default>"), "<default>");
-  EXPECT_THROW(ini.WriteString("A", "a", "2"), EIniFileException);
+  EXPECT_THROW(mem.UpdateFile(), EIniFileException);
+  EXPECT_THROW(TIniFile(file).WriteString("A", "a", "2"), EIniFileException);
   CloseHandle(lock);
   EXPECT_EQ(ReadFileBytes(file), "[A]\r\na=1\r\n");
+}
+
+TEST(IniFileWin32Test, AFileLockedForAMomentIsReadOnceItIsFree) {
+  const std::string file = test::ScratchDir("win32-ini-briefly") + "briefly.ini";
+  WriteFileBytes(file, "[A]\r\na=1\r\n");
+  HANDLE lock = LockWithoutSharing(file);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  std::thread release([lock] {
+    Sleep(400);
+    CloseHandle(lock);
+  });
+  TMemIniFile mem(file, std::chrono::seconds(10));
+  release.join();
+  EXPECT_EQ(mem.State(), TMemIniFile::TState::Read);
+  EXPECT_EQ(mem.ReadInteger("A", "a", 7), 1);
+}
+
+std::wstring ProfileReadWide(const std::string& file, const wchar_t* section, const wchar_t* key) {
+  wchar_t buffer[2048];
+  DWORD n = GetPrivateProfileStringW(section, key, L"<default>", buffer, 2048,
+                                     std::wstring(file.begin(), file.end()).c_str());
+  return std::wstring(buffer, n);
+}
+
+// A UTF-16 file: each side reads what the other wrote, and the file stays
+// UTF-16 with its byte order mark.
+TEST(IniFileWin32Test, BothKeepAUtf16FileUtf16) {
+  const std::string file = test::ScratchDir("win32-ini-utf16") + "wide.ini";
+  WriteFileBytes(file, "\xFF\xFE");
+  const std::wstring wide_file(file.begin(), file.end());
+  ASSERT_TRUE(WritePrivateProfileStringW(L"General", L"LUID", L"\u3042\u3044", wide_file.c_str()));
+  ASSERT_EQ(ReadFileBytes(file).compare(0, 4, "\xFF\xFE[\0", 4), 0)
+      << "the profile functions wrote no UTF-16";
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("General", "LUID", ""), "あい");
+  ini.WriteString("General", "LUID", "かき");
+  ini.WriteString("HTML", "Font", "ＭＳ 明朝");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFileBytes(file).compare(0, 2, "\xFF\xFE"), 0);
+  EXPECT_EQ(ProfileReadWide(file, L"General", L"LUID"), L"\u304B\u304D");
+  EXPECT_EQ(ProfileReadWide(file, L"HTML", L"Font"), L"\uFF2D\uFF33 \u660E\u671D");
+}
+
+// The settings file is replaced whole: a hidden file stays hidden, a
+// read-only one refuses the write and stays as it was, and no new file is
+// left beside either.
+TEST(IniFileWin32Test, AReplacedFileKeepsItsAttributes) {
+  const std::string dir = test::ScratchDir("win32-ini-attributes");
+  const std::string hidden = dir + "hidden.ini";
+  WriteFileBytes(hidden, "[A]\r\na=1\r\n");
+  ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  TIniFile(hidden).WriteString("A", "a", "2");
+  EXPECT_EQ(ReadFileBytes(hidden), "[A]\r\na=2\r\n");
+  EXPECT_NE(GetFileAttributesA(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+  const std::string read_only = dir + "readonly.ini";
+  WriteFileBytes(read_only, "[A]\r\na=1\r\n");
+  ASSERT_TRUE(SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_THROW(TIniFile(read_only).WriteString("A", "a", "2"), EIniFileException);
+  EXPECT_EQ(ReadFileBytes(read_only), "[A]\r\na=1\r\n");
+  SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((dir + "*").c_str(), &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  std::vector<std::string> names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"hidden.ini", "readonly.ini"}));
 }
 
 }  // namespace

@@ -34,6 +34,14 @@
 //   wait-file PATH         wait until the file is there
 //   hold-file PATH         keep the file open, readable by others but not
 //                          writable, until the driver ends
+//   lock-file PATH MS      keep the file open without sharing for MS ms (0:
+//                          until the driver ends)
+//   remove-file PATH       delete the file
+//   end-session            send the main window WM_QUERYENDSESSION, print
+//                          its answer, then WM_ENDSESSION as Windows does
+//                          when the session ends
+//   kill                   end the program as Windows ends it after
+//                          WM_ENDSESSION, without its shut-down
 //   ghost-host EXE CONFIG  start the stand-in ghost host EXE on its CONFIG
 //                          file and wait until it has published; it ends
 //                          with the driver
@@ -309,6 +317,20 @@ void StartGhostHost(const std::string& exe, const std::string& config) {
   if (result != WAIT_OBJECT_0) Fail("the ghost host did not get ready");
 }
 
+// A lock-file lock that ends after its time.
+struct LockRelease {
+  HANDLE file;
+  DWORD ms;
+};
+
+DWORD WINAPI ReleaseLock(void* p) {
+  auto* release = static_cast<LockRelease*>(p);
+  Sleep(release->ms);
+  CloseHandle(release->file);
+  delete release;
+  return 0;
+}
+
 // The rest of the line after `words` words.
 std::string Rest(const std::string& line, int words) {
   std::size_t at = 0;
@@ -481,6 +503,38 @@ void Step(const std::string& line) {
     if (CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr) ==
         INVALID_HANDLE_VALUE)
       Fail("cannot hold " + path);
+  } else if (verb == "lock-file") {
+    std::string path;
+    int ms = 0;
+    in >> path >> ms;
+    HANDLE lock =
+        CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (lock == INVALID_HANDLE_VALUE) Fail("cannot lock " + path);
+    if (ms > 0) {
+      auto* release = new LockRelease{lock, static_cast<DWORD>(ms)};
+      HANDLE thread = CreateThread(nullptr, 0, ReleaseLock, release, 0, nullptr);
+      if (thread == nullptr) Fail("cannot time the lock");
+      CloseHandle(thread);
+    }
+  } else if (verb == "remove-file") {
+    const std::string path = Rest(line, 1);
+    if (!DeleteFileW(Wide(path).c_str())) Fail("cannot remove " + path);
+  } else if (verb == "end-session") {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(RequireMain(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, kTimeout,
+                             &answer))
+      Fail("no answer to WM_QUERYENDSESSION");
+    Print(std::string("query-end-session ") + (answer ? "TRUE" : "FALSE"));
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(RequireMain(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, kTimeout,
+                             &ignored))
+      Fail("no answer to WM_ENDSESSION");
+  } else if (verb == "kill") {
+    TerminateProcess(g_process.hProcess, 1);
+    WaitForSingleObject(g_process.hProcess, kTimeout);
+    CloseHandle(g_process.hProcess);
+    CloseHandle(g_process.hThread);
+    g_process = PROCESS_INFORMATION{};
   } else if (verb == "ghost-host") {
     std::string exe, config;
     in >> exe >> config;
