@@ -218,14 +218,18 @@ TEST(SakuraProcessTest, IfGhostNameJoinsNameAndKeroName) {
   EXPECT_EQ(p.IfGhostName(), "さくら,うにゅう");
 }
 
-// A view of exactly `size` bytes: the declared size, the text, and the
-// rest filled with `fill`.
+// A view of exactly `size` bytes (at least 4 plus the text's): the declared
+// size, the text, and the rest filled with `fill`.
 std::vector<unsigned char> View(std::int32_t declared, const std::string& text, std::size_t size,
                                 unsigned char fill = 0) {
-  std::vector<unsigned char> view(size, fill);
+  // Built by appending: GCC 12 at -O3 takes a copy into a presized vector
+  // for a write past its end (a false -Wstringop-overflow).
+  std::vector<unsigned char> view;
+  view.reserve(size);
   const auto bits = static_cast<std::uint32_t>(declared);
-  for (int i = 0; i < 4; ++i) view[static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
-  std::copy(text.begin(), text.end(), view.begin() + 4);
+  for (int i = 0; i < 4; ++i) view.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+  view.insert(view.end(), text.begin(), text.end());
+  view.resize(size, fill);
   return view;
 }
 
