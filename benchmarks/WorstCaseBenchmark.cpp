@@ -14,6 +14,7 @@
 
 #include "PipelineRun.h"
 #include "editions/Edition.h"
+#include "ghost/SakuraProcess.h"
 #include "model/HeadValue.h"
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
@@ -128,6 +129,34 @@ const std::vector<WorstCase>& Cases() {
          const std::string dir = MakeTempDir();
          NewForm(dir, 100)->LoadLog(s);
          RemoveDir(dir);
+       }},
+      // A ghost host's list of many ghosts, three lines each: every line's
+      // id is looked up among the entries made so far.
+      {"ghost list: many entries", 500000,
+       [](std::size_t n) {
+         std::string text;
+         for (std::size_t i = 0; text.size() < n; ++i) {
+           const std::string id = "id" + std::to_string(i);
+           text += id + ".hwnd\x01" + std::to_string(1000 + i) + "\r\n" + id + ".name\x01g" +
+                   std::to_string(i) + "\r\n" + id + ".keroname\x01k\r\n";
+         }
+         return text;
+       },
+       [](const std::string& s) {
+         TSakuraProcessList list;
+         list.AddText(s, "Sakura", nullptr);
+         benchmark::DoNotOptimize(list.Count());
+       }},
+      {"ghost list: many keys in one entry", 200000,
+       [](std::size_t n) {
+         std::string text;
+         for (std::size_t i = 0; text.size() < n; ++i) text += "s0.key" + std::to_string(i) + "\x01v\r\n";
+         return text;
+       },
+       [](const std::string& s) {
+         TSakuraProcessList list;
+         list.AddText(s, "Sakura", nullptr);
+         benchmark::DoNotOptimize(list.Count());
        }},
       {"settings file: many sections", 20000,
        [](std::size_t n) { return Repeat("[S]\r\nk=v\r\n", n) + "[General]\r\nLUID=x\r\n"; },

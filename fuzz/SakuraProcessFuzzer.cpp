@@ -5,12 +5,14 @@
 // or fails with the FMO error; the entries have distinct ids, every line's
 // id has one, and their keys are distinct and keep non-empty values. Read
 // as two objects cut at a line break, the text gives the same entries, each
-// with the name of the object it was first seen in.
+// with the name of the object it was first seen in, and the same entries
+// as a plain model that looks every id and key up one by one.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -75,10 +77,51 @@ void CheckEntries(const TSakuraProcessList& list, const std::string& text) {
   }
 }
 
+// The entries as the lines define them, each id and key found by a scan.
+using ModelEntry = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
+std::vector<ModelEntry> ModelEntries(const std::string& text) {
+  std::vector<ModelEntry> entries;
+  for (const std::string& line : SplitLines(text)) {
+    const std::size_t dot = line.find('.');
+    const std::size_t mark = line.find('\x01');
+    const std::string id = dot == std::string::npos ? std::string() : line.substr(0, dot);
+    std::string key;
+    std::string value = line;
+    if (mark != std::string::npos) {
+      value = line.substr(mark + 1);
+      if (dot == std::string::npos)
+        key = line.substr(0, mark);
+      else if (mark > dot)
+        key = line.substr(dot + 1, mark - dot - 1);
+    }
+    std::size_t e = 0;
+    while (e < entries.size() && entries[e].first != id) ++e;
+    if (e == entries.size()) entries.push_back({id, {}});
+    auto& values = entries[e].second;
+    std::size_t k = 0;
+    while (k < values.size() && !SameTextIgnoringCase(values[k].first, key)) ++k;
+    if (k == values.size()) {
+      if (!value.empty()) values.emplace_back(key, value);
+    } else if (value.empty()) {
+      values.erase(values.begin() + static_cast<std::ptrdiff_t>(k));
+    } else {
+      values[k].second = value;
+    }
+  }
+  return entries;
+}
+
 void ParseText(const std::string& text, std::size_t cut_byte) {
   TSakuraProcessList whole;
   whole.AddText(text, "Sakura", nullptr);
   CheckEntries(whole, text);
+  const std::vector<ModelEntry> model = ModelEntries(text);
+  fuzz::Check(whole.Count() == static_cast<int>(model.size()), "another number of entries than the model's");
+  for (int i = 0; i < whole.Count(); ++i) {
+    const TSakuraProcess* p = whole.Processes(i);
+    const ModelEntry& m = model[static_cast<std::size_t>(i)];
+    fuzz::Check(p->Id == m.first && p->Values() == m.second, "another entry than the model's", p->Id);
+  }
 
   const std::vector<std::string> lines = SplitLines(text);
   const std::size_t cut = cut_byte % (lines.size() + 1);

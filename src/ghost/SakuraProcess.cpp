@@ -1,7 +1,7 @@
 #include "ghost/SakuraProcess.h"
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/Mbcs.h"
 #include "platform/StringList.h"
@@ -36,22 +36,84 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+std::string FoldedText(const std::string& text) {
+  std::string folded = text;
+  // Letters are never lead bytes, so folding moves no character boundary.
+  for (std::size_t i = 0; i < folded.size(); i += CharLength(folded, i))
+    if (CharLength(folded, i) == 1) folded[i] = FoldAscii(folded[i]);
+  return folded;
+}
+
+std::size_t TSakuraProcess::Find(const std::string& key) const {
+  if (indexed_) {
+    const auto it = index_.find(FoldedText(key));
+    return it != index_.end() ? it->second : std::string::npos;
+  }
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (!slots_[i].second.empty() && SameTextIgnoringCase(slots_[i].first, key)) return i;
+  return std::string::npos;
+}
+
+void TSakuraProcess::Reindex() {
+  // Built aside and then swapped in, so that a failure leaves slots and
+  // index as they were.
+  std::vector<std::pair<std::string, std::string>> live;
+  live.reserve(slots_.size() - removed_);
+  for (const auto& slot : slots_)
+    if (!slot.second.empty()) live.push_back(slot);
+  std::unordered_map<std::string, std::size_t> index;
+  const bool indexed = live.size() > kIndexFrom;
+  if (indexed) {
+    index.reserve(live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) index.emplace(FoldedText(live[i].first), i);
+  }
+  slots_.swap(live);
+  index_.swap(index);
+  indexed_ = indexed;
+  removed_ = 0;
+}
+
 void TSakuraProcess::SetValue(const std::string& key, const std::string& value) {
-  auto it = std::find_if(values_.begin(), values_.end(),
-                         [&](const auto& pair) { return SameTextIgnoringCase(pair.first, key); });
-  if (it == values_.end()) {
-    if (!value.empty()) values_.emplace_back(key, value);
-  } else if (value.empty()) {
-    values_.erase(it);
-  } else {
-    it->second = value;
+  const std::size_t at = Find(key);
+  if (at != std::string::npos && !value.empty()) {
+    slots_[at].second = value;
+  } else if (at != std::string::npos) {
+    if (!indexed_) {
+      slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(at));
+      return;
+    }
+    index_.erase(FoldedText(key));
+    std::string().swap(slots_[at].first);
+    std::string().swap(slots_[at].second);
+    // Closed up once most slots are empty: each removal costs a constant
+    // share of it.
+    if (++removed_ > slots_.size() / 2) Reindex();
+  } else if (!value.empty()) {
+    slots_.emplace_back(key, value);
+    if (indexed_) {
+      try {
+        index_.emplace(FoldedText(key), slots_.size() - 1);
+      } catch (...) {
+        slots_.pop_back();
+        throw;
+      }
+    } else if (slots_.size() > kIndexFrom) {
+      Reindex();
+    }
   }
 }
 
 std::string TSakuraProcess::GetValue(const std::string& key) const {
-  for (const auto& pair : values_)
-    if (SameTextIgnoringCase(pair.first, key)) return pair.second;
-  return std::string();
+  const std::size_t at = Find(key);
+  return at != std::string::npos ? slots_[at].second : std::string();
+}
+
+std::vector<std::pair<std::string, std::string>> TSakuraProcess::Values() const {
+  std::vector<std::pair<std::string, std::string>> values;
+  values.reserve(slots_.size() - removed_);
+  for (const auto& slot : slots_)
+    if (!slot.second.empty()) values.push_back(slot);
+  return values;
 }
 
 std::int32_t TSakuraProcess::HWnd() const { return TryStrToInt(GetValue("hwnd")).value_or(0); }
@@ -61,10 +123,14 @@ TSakuraProcess* TSakuraProcessList::Processes(int index) const {
   return items_[static_cast<std::size_t>(index)].get();
 }
 
+void TSakuraProcessList::Clear() {
+  by_id_.clear();
+  items_.clear();
+}
+
 TSakuraProcess* TSakuraProcessList::ProcessById(const std::string& id) const {
-  for (const auto& p : items_)
-    if (p->Id == id) return p.get();
-  return nullptr;
+  const auto it = by_id_.find(id);
+  return it != by_id_.end() ? it->second : nullptr;
 }
 
 TSakuraProcess* TSakuraProcessList::ProcessByName(const std::string& name) const {
@@ -88,12 +154,23 @@ void TSakuraProcessList::AddText(const std::string& text, const std::string& fil
       else if (mark > dot)
         key = line.substr(dot + 1, mark - dot - 1);
     }
+    // The first line of an id makes its entry, at the end of the list;
+    // every later one, from this text or a later one, adds to it.
     TSakuraProcess* entry = ProcessById(id);
     if (entry == nullptr) {
-      items_.push_back(std::make_unique<TSakuraProcess>(seeker));
-      entry = items_.back().get();
-      entry->Id = id;
-      entry->FileMappingName = file_mapping_name;
+      auto made = std::make_unique<TSakuraProcess>(seeker);
+      made->Id = id;
+      made->FileMappingName = file_mapping_name;
+      entry = made.get();
+      items_.push_back(std::move(made));
+      // A parse cut short by an error keeps what it made: list and index
+      // must then still agree.
+      try {
+        by_id_.emplace(std::move(id), entry);
+      } catch (...) {
+        items_.pop_back();
+        throw;
+      }
     }
     entry->SetValue(key, value);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ extern const char kFmoError[];           // "FMOを取得できませんでし�
 // Equal but for the letter case of ASCII letters. The second byte of a
 // Shift_JIS character is compared as it is, never folded.
 bool SameTextIgnoringCase(const std::string& a, const std::string& b);
+// The text with the letters that SameTextIgnoringCase folds in lower case:
+// two texts are the same to it exactly when their folded forms are equal.
+std::string FoldedText(const std::string& text);
 
 class TSakuraProcess : public TObject {
  public:
@@ -39,7 +43,8 @@ class TSakuraProcess : public TObject {
   void SetValue(const std::string& key, const std::string& value);
   // Empty when the key is missing.
   std::string GetValue(const std::string& key) const;
-  const std::vector<std::pair<std::string, std::string>>& Values() const { return values_; }
+  // The keys and values in the order the keys were first set.
+  std::vector<std::pair<std::string, std::string>> Values() const;
 
   // The "hwnd" value as a signed 32-bit integer; 0 when missing or no integer.
   std::int32_t HWnd() const;
@@ -53,8 +58,19 @@ class TSakuraProcess : public TObject {
   TSakuraSeeker* Seeker() const { return seeker_; }
 
  private:
+  // A host may give one entry any number of keys. Past a few, the keys are
+  // found through an index by their folded form, and a removed key leaves
+  // a slot with an empty value (no kept key has one) until the slots are
+  // closed up.
+  static constexpr std::size_t kIndexFrom = 16;
+  std::size_t Find(const std::string& key) const;  // a live slot, or npos
+  void Reindex();
+
   TSakuraSeeker* seeker_;
-  std::vector<std::pair<std::string, std::string>> values_;
+  std::vector<std::pair<std::string, std::string>> slots_;
+  std::unordered_map<std::string, std::size_t> index_;  // folded key to slot
+  bool indexed_ = false;
+  std::size_t removed_ = 0;  // slots with an empty value
 };
 
 // The entries of one detection, in the order of their first line across the
@@ -64,9 +80,10 @@ class TSakuraProcessList {
   int Count() const { return static_cast<int>(items_.size()); }
   // Raises the list-index error outside 0 to Count - 1.
   TSakuraProcess* Processes(int index) const;
-  void Clear() { items_.clear(); }
+  void Clear();
 
   // The first entry whose Id, or Name, equals the argument byte for byte.
+  // Ids are unique in the list: AddText gives each its one entry.
   TSakuraProcess* ProcessById(const std::string& id) const;
   TSakuraProcess* ProcessByName(const std::string& name) const;
 
@@ -76,6 +93,9 @@ class TSakuraProcessList {
 
  private:
   std::vector<std::unique_ptr<TSakuraProcess>> items_;
+  // Each entry by its Id, compared byte for byte: a host may list hundreds
+  // of thousands of lines, and each line's entry is looked up.
+  std::unordered_map<std::string, TSakuraProcess*> by_id_;
 };
 
 // The text of a shared-memory view: a 32-bit little-endian declared size at

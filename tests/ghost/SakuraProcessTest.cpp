@@ -148,6 +148,38 @@ TEST(SakuraProcessTest, KeysIgnoreLetterCaseButNeverFoldASecondByte) {
   EXPECT_EQ(p.GetValue("\x83\x61"), "two");
 }
 
+TEST(SakuraProcessTest, AnEntryOfManyKeysKeepsTheSameRules) {
+  // Past a few keys an entry finds them another way; the rules stay.
+  TSakuraProcess p(nullptr);
+  for (int i = 0; i < 40; ++i) p.SetValue("k" + std::to_string(i), "v" + std::to_string(i));
+  p.SetValue("K5", "five");
+  p.SetValue("\x83\x41", "one");
+  p.SetValue("\x83\x61", "two");
+  p.SetValue("@", "at");
+  p.SetValue("`", "grave");
+  EXPECT_EQ(p.GetValue("k5"), "five");
+  EXPECT_EQ(p.GetValue("\x83\x61"), "two");
+  // Removing most of them closes the gaps; a key set again after its
+  // removal goes last.
+  for (int i = 0; i < 30; ++i) p.SetValue("K" + std::to_string(i), "");
+  p.SetValue("k35", "x");
+  p.SetValue("k0", "again");
+  Values expected;
+  for (int i = 30; i < 40; ++i)
+    expected.emplace_back("k" + std::to_string(i), i == 35 ? "x" : "v" + std::to_string(i));
+  expected.insert(expected.end(),
+                  {{"\x83\x41", "one"}, {"\x83\x61", "two"}, {"@", "at"}, {"`", "grave"}, {"k0", "again"}});
+  EXPECT_EQ(p.Values(), expected);
+  EXPECT_EQ(p.GetValue("k5"), "");
+  EXPECT_EQ(p.GetValue("K0"), "again");
+  EXPECT_EQ(p.GetValue("`"), "grave");
+  // Down to a few keys again.
+  for (int i = 30; i < 40; ++i) p.SetValue("k" + std::to_string(i), "");
+  EXPECT_EQ(p.Values(),
+            (Values{{"\x83\x41", "one"}, {"\x83\x61", "two"}, {"@", "at"}, {"`", "grave"}, {"k0", "again"}}));
+  EXPECT_EQ(p.GetValue("k31"), "");
+}
+
 TEST(SameTextIgnoringCaseTest, FoldsAsciiLettersOnly) {
   EXPECT_TRUE(SameTextIgnoringCase("SakuraFMO", "sakurafmo"));
   EXPECT_TRUE(SameTextIgnoringCase("", ""));
@@ -155,6 +187,12 @@ TEST(SameTextIgnoringCaseTest, FoldsAsciiLettersOnly) {
   EXPECT_FALSE(SameTextIgnoringCase("@", "`"));  // 0x40 and 0x60 differ by the case bit
   EXPECT_FALSE(SameTextIgnoringCase("\x83\x41", "\x83\x61"));
   EXPECT_TRUE(SameTextIgnoringCase("さくらFMO", "さくらfmo"));
+  // A lead byte at the end stands alone, and the letter after it is folded
+  // only when it is no second byte.
+  EXPECT_EQ(FoldedText("AbC\x83\x41Z\x83"), "abc\x83\x41z\x83");
+  EXPECT_EQ(FoldedText("\x83\x83\x41"),
+            "\x83\x83"
+            "a");
 }
 
 TEST(SakuraProcessTest, HWndFollowsTheIntegerRulesAndIsZeroOtherwise) {
@@ -180,14 +218,18 @@ TEST(SakuraProcessTest, IfGhostNameJoinsNameAndKeroName) {
   EXPECT_EQ(p.IfGhostName(), "さくら,うにゅう");
 }
 
-// A view of exactly `size` bytes: the declared size, the text, and the
-// rest filled with `fill`.
+// A view of exactly `size` bytes (at least 4 plus the text's): the declared
+// size, the text, and the rest filled with `fill`.
 std::vector<unsigned char> View(std::int32_t declared, const std::string& text, std::size_t size,
                                 unsigned char fill = 0) {
-  std::vector<unsigned char> view(size, fill);
+  // Built by appending: GCC 12 at -O3 takes a copy into a presized vector
+  // for a write past its end (a false -Wstringop-overflow).
+  std::vector<unsigned char> view;
+  view.reserve(size);
   const auto bits = static_cast<std::uint32_t>(declared);
-  for (int i = 0; i < 4; ++i) view[static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
-  std::copy(text.begin(), text.end(), view.begin() + 4);
+  for (int i = 0; i < 4; ++i) view.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+  view.insert(view.end(), text.begin(), text.end());
+  view.resize(size, fill);
   return view;
 }
 
