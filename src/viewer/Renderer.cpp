@@ -329,8 +329,8 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   }
   SsParser.Tokenize(w.joined, w.parsed);
   if (!strict && MarkupInLinks(w.parsed, links)) {
-    // Only pattern lines that read the references themselves, or that end
-    // inside a double-byte character, get here.
+    // Only pattern lines that read the references themselves, or whose
+    // literal bytes end a markup inside a double-byte character, get here.
     WriteAsReferences(w.joined, links, LinkMarkupBytes(w.joined, links, true));
     SsParser.Tokenize(w.joined, w.parsed);
   }

@@ -156,6 +156,18 @@ TEST_F(RendererTest, WhatALinkHoldsIsReadAgainAsText) {
   for (const auto& c : cases) EXPECT_EQ(Render(c.script), c.html) << c.script;
 }
 
+TEST_F(RendererTest, PatternsThatReadALinkOtherwiseFindNoMarkupInItEither) {
+  // "a&#37;b" matches only once the second "%" is a reference: then every
+  // "%" of the link is one.
+  form.SsParser.MetaPattern = TStringList{"b", "a&#37;b"};
+  EXPECT_EQ(Render("\\URL[http://h/%a%b]"), MainRight("<a href=\"http://h/&#37;a&#37;b\">b[h]</a><br>", 0));
+  // A tag line that ends inside "ソ" (0x83 0x5C) would leave its second
+  // byte to be read as a backslash: then every byte 0x5C of the link is a
+  // reference, and the link's "\e" stays text.
+  form.SsParser.TagPattern = TStringList{"\\h<a href=\"http://h/\x83", "\\h", "\\e", "\\URL%b"};
+  EXPECT_EQ(Render("\\h\\URL[http://h/ソe]x"), MainRight("&#92;e\">\x83&#92;e[h]</a><br>x", 0));
+}
+
 TEST_F(RendererTest, SurfaceMinusOneShowsTheGenericPictureAndIsNeverExtracted) {
   EXPECT_EQ(Render("\\s[-1]x"), MainRight("x", -1));
   EXPECT_TRUE(pictures.asked.empty());
