@@ -75,7 +75,7 @@ TEST(HostileLogTest, TheReportedPagesKeepTheirLinksAndPicturesWhole) {
       "0\">",
       // A lead byte before a quote takes no quote of the file name.
       "<img src=\"file:///C:\\v\\cache\\g_lead-82__double-c_ onerror=document.title=44 "
-      "x=_lead-82__double-c_0.bmp\" alt=\"g\x82&quot; onerror=document.title=44 x=\x82&quot;0\">",
+      "x=_lead-82__double-c_0.bmp\" alt=\"g&#xFFFD;&quot; onerror=document.title=44 x=&#xFFFD;&quot;0\">",
       // Two ghosts, two files.
       "<img src=\"file:///C:\\v\\cache\\tail_lead-81_10.bmp\"",
       "<img src=\"file:///C:\\v\\cache\\tail・0.bmp\"",

@@ -151,7 +151,7 @@ TEST_F(RendererTest, WhatALinkHoldsIsReadAgainAsText) {
       // A "%" is never a second byte: after a lead byte it is a character
       // of its own.
       {"\\URL[http://a.b/\x82%day]",
-       MainRight("<a href=\"http://a.b/\x82&#37;day\">\x82\xDAy[a.b]</a><br>", 0)},
+       MainRight("<a href=\"http://a.b/&#xFFFD;&#37;day\">\x82\xDAy[a.b]</a><br>", 0)},
   };
   for (const auto& c : cases) EXPECT_EQ(Render(c.script), c.html) << c.script;
 }
