@@ -2,10 +2,12 @@
 // a scratch directory. The first byte picks the page size, the rendering
 // mode and the edition; the rest is the log text. A load either fails with
 // one of the program's errors or writes pages 0 to records / page size,
-// each made of lines that end in CR LF.
+// each made of lines that end in CR LF and holding only the markup that
+// the page template and the renderer write.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "editions/Edition.h"
@@ -13,6 +15,7 @@
 #include "platform/FileIo.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
+#include "support/PageMarkup.h"
 #include "viewer/MainFormUnit.h"
 
 using namespace sorvandel;
@@ -39,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int page = 0; page < summary.Pages; ++page) {
     const std::string text = ReadFileBytes(form.PageBasePath() + IntToStr(page) + ".html");
     fuzz::Check(CrLfLines(text) == text, "a page line does not end in CR LF");
+    // Whatever the log holds, a page holds only the elements and
+    // attributes that the page template and the renderer write.
+    const std::vector<std::string> unexpected = test::UnexpectedMarkup(text);
+    fuzz::Check(unexpected.empty(), "markup from the log in a page",
+                (unexpected.empty() ? std::string() : unexpected[0]) + "\n" + text);
   }
   return 0;
 }

@@ -4,10 +4,13 @@
 // bytes must be the same, and so must an error. An input that begins with
 // byte 1 brings its own pattern lists first (tag lines, NUL, meta lines,
 // NUL), so that the renderer's two parses are checked for any patterns.
+// For any record and any patterns, the balloons hold only the elements and
+// attributes that the renderer writes.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -15,6 +18,7 @@
 #include "platform/Exception.h"
 #include "platform/Mbcs.h"
 #include "platform/StringList.h"
+#include "support/PageMarkup.h"
 #include "viewer/MainFormUnit.h"
 #include "viewer/TextConversion.h"
 
@@ -38,6 +42,60 @@ std::string Output(const std::string& tag) {
   return "";
 }
 
+// Where the links' outputs lie in the joined outputs: [first, second).
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Every CR LF pair between the links removed, the ranges kept in step.
+std::string RemoveCrLfOutsideLinks(const std::string& text, Ranges& links) {
+  std::string out;
+  std::size_t from = 0;
+  for (auto& link : links) {
+    out += ReplaceAllChars(text.substr(from, link.first - from), "\r\n", "");
+    const std::size_t begin = out.size();
+    out += text.substr(link.first, link.second - link.first);
+    from = link.second;
+    link = {begin, out.size()};
+  }
+  return out + ReplaceAllChars(text.substr(from), "\r\n", "");
+}
+
+// Each byte inside a link for which escape(text, i) holds, a "%" or a
+// backslash byte, written as its character reference.
+template <typename Escape>
+std::string WriteReferences(const std::string& text, Ranges& links, Escape escape) {
+  std::string out;
+  std::size_t from = 0;
+  for (auto& link : links) {
+    out += text.substr(from, link.first - from);
+    const std::size_t begin = out.size();
+    for (std::size_t i = link.first; i < link.second; ++i) {
+      if (!escape(text, i))
+        out += text[i];
+      else
+        out += text[i] == '%' ? "&#37;" : "&#92;";
+    }
+    from = link.second;
+    link = {begin, out.size()};
+  }
+  return out + text.substr(from);
+}
+
+// Whether a markup of the parser's last parse, other than text, begins in
+// a link. Without a handler and with the default settings the markups'
+// texts joined are the parsed text.
+bool MarkupBeginsInLinks(const TSsParser& p, const Ranges& links) {
+  std::size_t at = 0;
+  for (int i = 0; i < p.Count(); ++i) {
+    if (p.MarkUpType(i) != mtText) {
+      for (const auto& link : links) {
+        if (at >= link.first && at < link.second) return true;
+      }
+    }
+    at += p.Str(i).size();
+  }
+  return false;
+}
+
 // The renderer's steps as the algorithm gives them, kept apart from the
 // program's own so that an optimisation of one is checked by the other.
 std::string Reference(TMainForm& form, const TMessageItem& record) {
@@ -52,9 +110,35 @@ std::string Reference(TMainForm& form, const TMessageItem& record) {
     const std::string text = p.Str(i);
     p.SetExtra(i, p.MarkUpType(i) == mtTag ? Output(text) : EscapeHtmlText(text));
   }
+  // The links' outputs are read again as text: every "%" in them at which
+  // a meta pattern matches is a reference (no "%" is ever a second byte).
+  // Should the parse still find a markup in a link, every "%" and every
+  // byte 0x5C there is one.
   std::string joined;
-  for (int i = 0; i < p.Count(); ++i) joined += p.Extra(i);
-  p.InputString(ReplaceAllChars(joined, "\r\n", ""));
+  Ranges links;
+  for (int i = 0; i < p.Count(); ++i) {
+    const std::size_t begin = joined.size();
+    joined += p.Extra(i);
+    if (p.MarkUpType(i) == mtTag && p.Str(i).compare(0, 4, "\\URL") == 0 && joined.size() > begin)
+      links.push_back({begin, joined.size()});
+  }
+  const std::string without_breaks = ReplaceAllChars(joined, "\r\n", "");
+  joined = RemoveCrLfOutsideLinks(joined, links);
+  fuzz::Check(joined == without_breaks, "a link holds a CR LF", joined);
+  joined = WriteReferences(joined, links, [&](const std::string& text, std::size_t i) {
+    if (text[i] != '%') return false;
+    for (const auto& line : std::as_const(p.MetaPattern).Lines()) {
+      if (!line.empty() && TSsParser::MatchPattern(text, i + 1, line) > 0) return true;
+    }
+    return false;
+  });
+  p.InputString(joined);
+  if (MarkupBeginsInLinks(p, links)) {
+    joined = WriteReferences(joined, links, [](const std::string& text, std::size_t i) {
+      return text[i] == '%' || text[i] == '\\';
+    });
+    p.InputString(joined);
+  }
   std::vector<std::string> segments;
   std::string current;
   for (int i = 0; i < p.Count(); ++i) {
@@ -158,6 +242,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           got == want || (got.rfind("program error: ", 0) == 0 && want.rfind("reference error: ", 0) == 0 &&
                           got.substr(15) == want.substr(17));
       fuzz::Check(same, "the renderer differs from the algorithm", "got:  " + got + "\nwant: " + want);
+      // Whatever the record holds, the balloons hold only the renderer's
+      // own elements and attributes.
+      const std::vector<std::string> unexpected = test::UnexpectedMarkup(got);
+      fuzz::Check(unexpected.empty(), "markup from the record in the balloons",
+                  (unexpected.empty() ? std::string() : unexpected[0]) + "\n" + got);
     }
   }
   return 0;

@@ -35,7 +35,9 @@ def main():
         tagpat = f.read()
     with open(os.path.join(root, "data/metapat.txt"), "rb") as f:
         metapat = f.read()
-    messages = [line.split(b"\t") for line in log.split(b"\r\n")[3:] if line]
+    with open(os.path.join(root, "tests/e2e/fixtures/hostile-log.txt"), "rb") as f:
+        hostile = f.read()
+    messages = [line.split(b"\t") for line in (log + hostile).split(b"\r\n") if line.count(b"\t") == 7]
     scripts = [m[7] for m in messages] + [
         b"\\URL[" * 8, b"\\n[" * 8, b"a\\", b"a\\\x82", sjis("ソ\\h饅\\u"), b"100%", b"\\\\h\\%x",
         b"\\s5\\e1", b"\\_s\\s[3]x\\_s\\h\\s[4]y", b"\\s[-1]\\n\\n\\nx",
@@ -59,7 +61,7 @@ def main():
             (b"\\s[%D]", b"\\s[10]x"), (b"\\s%d", b"\\s12"), (b"\\n[%c]", b"\\n[half]"),
             (b"\\x%c", b"\\xab"), (b"\\u%b", b"\\u[a\\]b]c"), (b"\\u%b", sjis("\\u[ゾ]")),
             (b"%M%m%.", sjis("あa饅")), (b"%x%%%", b"%x%%"), (b"\\URL%b%b%b", b"\\URL[a][b][c")]],
-        "log-pages": [bytes([k]) + log for k in range(16)] +
+        "log-pages": [bytes([k]) + log for k in range(16)] + [bytes([k]) + hostile for k in range(16)] +
                      [b"\0Result: OK\r\n\r\n\r\n20041314093015\t1\tch\tg\t1\t1\t1\t\\h"],
         "renderer": [m[3] + b"\t" + m[7] for m in messages] + [sjis("さくら\t") + s for s in scripts] +
                     [b"\x01" + tagpat + b"\0" + metapat + b"\0" + sjis("さくら\t") + s for s in scripts] +

@@ -10,15 +10,13 @@ namespace sorvandel {
 
 namespace {
 
-// A field that ends on a whole character and holds no line break stands in
-// the link as it is: the replacements of the play link's steps then find
-// only the line ends between the fields. Any other field takes the steps.
+// A field that holds no line break stands in the link as it is: the
+// replacements of the play link's steps then find only the line ends
+// between the fields, since a CR never follows a lead byte as its second
+// byte (a lead byte at a field's end is a character of its own). Any other
+// field takes the steps.
 bool PlainField(std::string_view field) {
-  if (field.find('\r') != std::string_view::npos || field.find('\n') != std::string_view::npos) return false;
-  if (field.empty() || !IsLeadByte(field.back())) return true;
-  std::size_t i = 0;
-  while (i < field.size()) i += IsLeadByte(field[i]) ? 2 : 1;
-  return i == field.size();
+  return field.find('\r') == std::string_view::npos && field.find('\n') == std::string_view::npos;
 }
 
 std::string PlayUrl(const TMessageItem& record) {

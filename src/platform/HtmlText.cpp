@@ -1,5 +1,7 @@
 #include "platform/HtmlText.h"
 
+#include "platform/Mbcs.h"
+
 namespace sorvandel {
 
 std::string HtmlReferences(const std::string& text) {
@@ -10,26 +12,43 @@ std::string HtmlReferences(const std::string& text) {
 }
 
 void AppendHtmlReferences(std::string& out, std::string_view text) {
-  // Most texts hold none of the four; memchr tells so fastest.
-  if (text.find('&') == text.npos && text.find('<') == text.npos && text.find('>') == text.npos &&
-      text.find('"') == text.npos) {
-    out.append(text);
-    return;
-  }
-  AppendReplacingBytes(out, text, [](char c) -> std::string_view {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      case '"':
-        return "&quot;";
-      default:
-        return {};
+  std::size_t run = 0;
+  const auto replace = [&](std::size_t i, std::string_view reference) {
+    out.append(text.substr(run, i - run));
+    out += reference;
+    run = i + 1;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      switch (b) {
+        case '&':
+          replace(i, "&amp;");
+          break;
+        case '<':
+          replace(i, "&lt;");
+          break;
+        case '>':
+          replace(i, "&gt;");
+          break;
+        case '"':
+          replace(i, "&quot;");
+          break;
+        default:
+          break;
+      }
+    } else if (IsLeadByte(b)) {
+      // A lead byte that nothing can follow must not reach the page raw: a
+      // browser that pairs it with the next byte anyway would take the quote
+      // or bracket after it into a character. It shows as the browsers show
+      // such a byte.
+      if (CharLength(text, i) == 2)
+        ++i;
+      else
+        replace(i, kLoneLeadByteReference);
     }
-  });
+  }
+  out.append(text.substr(run));
 }
 
 }  // namespace sorvandel

@@ -6,9 +6,12 @@
 
 namespace sorvandel {
 
+// The replacement character, which browsers show for a lone lead byte.
+inline constexpr std::string_view kLoneLeadByteReference = "&#xFFFD;";
+
 // The ampersand, the angle brackets and the double quote as "&amp;", "&lt;",
-// "&gt;" and "&quot;". None of them is a Shift_JIS second byte, so a byte
-// scan replaces whole characters only.
+// "&gt;" and "&quot;" (none of them is a Shift_JIS second byte), and a lead
+// byte without a second byte as kLoneLeadByteReference.
 std::string HtmlReferences(const std::string& text);
 void AppendHtmlReferences(std::string& out, std::string_view text);
 

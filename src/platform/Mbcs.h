@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace sorvandel {
 
@@ -13,10 +14,26 @@ constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || 
 
 inline bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
 
-// Bytes of the character that starts at `pos`: 2 at a lead byte with a byte
-// after it, else 1.
-inline std::size_t CharLength(const std::string& s, std::size_t pos) {
-  return (IsLeadByte(s[pos]) && pos + 1 < s.size()) ? 2 : 1;
+// A byte that can follow a lead byte. No ASCII control, blank, digit or
+// punctuation below "@" is one, so a quote, an angle bracket, a colon, a
+// slash or a digit after a lead byte is always a character of its own.
+constexpr bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// Bytes of the character that starts at `pos`: 2 at a lead byte followed by
+// a byte that can follow it, else 1. A lead byte without such a byte is a
+// character of its own and never takes the byte after it. Every escaper and
+// every whole-character search walks text by this; only the tokenizer, whose
+// steps are its own, pairs a lead byte with whatever follows.
+inline std::size_t CharLength(std::string_view s, std::size_t pos) {
+  return (IsLeadByte(s[pos]) && pos + 1 < s.size() && IsTrailByte(static_cast<unsigned char>(s[pos + 1])))
+             ? 2
+             : 1;
+}
+
+// A lead byte that has no byte after it which can follow it: a byte that
+// stands for no character.
+inline bool IsLoneLeadByte(std::string_view s, std::size_t pos) {
+  return IsLeadByte(s[pos]) && CharLength(s, pos) == 1;
 }
 
 // First occurrence of `sub` at or after `from` that begins on a character

@@ -425,6 +425,26 @@ void TSsParser::Tokenize(std::string_view script, TSsTokens& out) {
   flush_text();
 }
 
+void TSsParser::MatchMetas(std::string_view text, const std::vector<std::size_t>& percents,
+                           std::vector<bool>& matched) {
+  text = text.substr(0, text.find('\0'));
+  matched.assign(percents.size(), false);
+  const Compiled& patterns = Patterns();
+  if (!memo_) memo_ = std::make_unique<Memo>();
+  const Matcher m(text, memo_->Begin(text.size()) ? memo_.get() : nullptr);
+  const std::vector<std::string>& meta_lines = std::as_const(MetaPattern).Lines();
+  for (std::size_t k = 0; k < percents.size(); ++k) {
+    const std::size_t i = percents[k] + 1;
+    if (i > text.size()) continue;
+    bool found = false;
+    InListOrder(patterns.meta_by_byte[m.At(i)], patterns.meta_anywhere, [&](std::uint32_t line) {
+      found = m.Match(i, meta_lines[line], false) > 0;
+      return found;
+    });
+    matched[k] = found;
+  }
+}
+
 void TSsParser::InputString(const std::string& script) {
   input_ = script.substr(0, script.find('\0'));
   markups_.clear();

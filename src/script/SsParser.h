@@ -96,6 +96,13 @@ class TSsParser : public TComponent {
   // leaves alone). On a raise, `out` holds the markups made before it.
   void Tokenize(std::string_view script, TSsTokens& out);
 
+  // For the "%" at each of `percents` (positions in `text`), whether a
+  // meta pattern line matches after it, as when a parse of `text` reaches
+  // that "%"; the handler is not asked. A position at or after a NUL gives
+  // false. The bracket and digit runs are walked once for all positions.
+  void MatchMetas(std::string_view text, const std::vector<std::size_t>& percents,
+                  std::vector<bool>& matched);
+
   // Bytes of `script` that the whole pattern line matches from `pos`
   // (anchored, prefix match), or 0. Reading at or past the end gives NUL.
   static int MatchPattern(const std::string& script, std::size_t pos, const std::string& pattern);

@@ -36,17 +36,32 @@ std::string EscapeFileName(const std::string& text) {
         return nullptr;
     }
   };
+  // A lead byte that no second byte follows gets a name of its own too:
+  // left in the file name it would pair with the surface number's first
+  // digit when the path is converted for Windows ("tail\x81" and 10 would
+  // name the file of "tail・" and 0), and it must not take the byte after
+  // it, which may be one of the nine.
+  char lone[] = "_lead-XX_";
+  auto lone_lead = [&lone](char c) -> const char* {
+    static const char kHex[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    lone[6] = kHex[b >> 4];
+    lone[7] = kHex[b & 15];
+    return lone;
+  };
   std::string out;
   std::size_t run = 0;
+  bool replaced = false;
   for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
-    const char* to = replacement(text[i]);
+    const char* to = IsLoneLeadByte(text, i) ? lone_lead(text[i]) : replacement(text[i]);
     if (to == nullptr) continue;
-    if (run == 0 && out.empty()) out.reserve(text.size() + 16);
+    if (!replaced) out.reserve(text.size() + 16);
+    replaced = true;
     out.append(text, run, i - run);
     out += to;
     run = i + 1;
   }
-  if (run == 0) return text;  // most names hold none of the nine
+  if (!replaced) return text;  // most names hold none of them
   out.append(text, run, std::string::npos);
   return out;
 }

@@ -8,7 +8,8 @@ namespace sorvandel {
 
 class ISurfacePictureSource;
 
-// The ghost name made safe for a file name ("\" -> "_yen_", "/" -> "_slash_"...).
+// The ghost name made safe for a file name ("\" -> "_yen_", "/" -> "_slash_"...,
+// and a lead byte that no second byte follows, such as 0x81, -> "_lead-81_").
 std::string EscapeFileName(const std::string& text);
 
 // Cache directory (used as it is, so it ends with a separator), the escaped

@@ -38,7 +38,7 @@ struct RenderState {
 
 bool IsSurfaceTag(std::string_view text) {
   if (text.empty()) return false;
-  const std::size_t second = (IsLeadByte(text[0]) && text.size() > 1) ? 2 : 1;
+  const std::size_t second = CharLength(text, 0);
   return second < text.size() && text[second] == 's';
 }
 
@@ -100,6 +100,87 @@ void ChangeState(std::string_view tag, RenderState& state) {
       state.partner_surface = n;
     }
   }
+}
+
+// Where the links' outputs lie in the joined outputs, in order: [first, second).
+using LinkRanges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Removes every CR LF pair, keeping the link ranges in step. A link's
+// output holds no CR LF pair (its breaks are "<br>"), begins with no LF
+// and ends with ">", so the text between the links is cleaned piece by
+// piece as the whole would be.
+void RemoveCrLf(std::string& joined, LinkRanges& links) {
+  if (links.empty()) {
+    joined = ReplaceAllChars(joined, "\r\n", "");
+    return;
+  }
+  std::string out;
+  out.reserve(joined.size());
+  std::size_t from = 0;
+  for (auto& link : links) {
+    out += ReplaceAllChars(joined.substr(from, link.first - from), "\r\n", "");
+    const std::size_t begin = out.size();
+    out.append(joined, link.first, link.second - link.first);
+    from = link.second;
+    link = {begin, out.size()};
+  }
+  out += ReplaceAllChars(joined.substr(from), "\r\n", "");
+  joined.swap(out);
+}
+
+// The bytes inside the links that a parse of the joined text may read as
+// the start of a markup: every "%" that stands as a character, and with
+// `every_backslash_byte` also every byte 0x5C, second bytes included (the
+// links' backslashes are references already, UrlTagToLinks).
+std::vector<std::size_t> LinkMarkupBytes(const std::string& joined, const LinkRanges& links,
+                                         bool every_backslash_byte) {
+  std::vector<std::size_t> at;
+  for (const auto& link : links) {
+    for (std::size_t i = link.first; i < link.second; i += CharLength(joined, i)) {
+      if (joined[i] == '%') at.push_back(i);
+      if (!every_backslash_byte) continue;
+      if (joined[i] == '\\') at.push_back(i);
+      if (CharLength(joined, i) == 2 && joined[i + 1] == '\\') at.push_back(i + 1);
+    }
+  }
+  return at;
+}
+
+// Writes the "%" or backslash bytes at `at` (ascending, inside the links)
+// as the references "&#37;" and "&#92;", which the browser shows and
+// follows the same, keeping the link ranges in step.
+void WriteAsReferences(std::string& joined, LinkRanges& links, const std::vector<std::size_t>& at) {
+  if (at.empty()) return;
+  std::string out;
+  out.reserve(joined.size() + 4 * at.size());
+  std::size_t from = 0, next = 0;
+  for (auto& link : links) {
+    out.append(joined, from, link.first - from);
+    const std::size_t new_begin = out.size();
+    from = link.first;
+    for (; next < at.size() && at[next] < link.second; ++next) {
+      out.append(joined, from, at[next] - from);
+      out += joined[at[next]] == '%' ? "&#37;" : "&#92;";
+      from = at[next] + 1;
+    }
+    out.append(joined, from, link.second - from);
+    from = link.second;
+    link = {new_begin, out.size()};
+  }
+  out.append(joined, from, std::string::npos);
+  joined.swap(out);
+}
+
+// True when a markup of the joined parse begins inside a link.
+bool MarkupInLinks(const TSsTokens& parsed, const LinkRanges& links) {
+  auto link = links.begin();
+  for (const auto& t : parsed.tokens) {
+    if (t.type == mtText) continue;
+    while (link != links.end() && link->second <= t.begin) ++link;
+    if (link == links.end()) return false;
+    if (t.begin >= link->first) return true;
+  }
+  return false;
 }
 
 // The body holds nothing but line breaks: removing every "<br>" (scanning
@@ -216,14 +297,43 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   // The outputs are read again as one script, so that text on both sides of
   // a vanished tag meets and the kept tags cut the segments.
   w.joined.clear();
+  LinkRanges links;
   for (const auto& t : w.script.tokens) {
+    const std::size_t begin = w.joined.size();
     if (t.type == mtTag)
       AppendTagOutput(w.joined, w.script.Str(t));
     else
       AppendEscapedHtmlText(w.joined, w.script.Str(t));
+    if (t.type == mtTag && w.joined.size() > begin && w.script.Str(t).substr(0, 4) == "\\URL")
+      links.emplace_back(begin, w.joined.size());
   }
-  if (w.joined.find('\r') != std::string::npos) w.joined = ReplaceAllChars(w.joined, "\r\n", "");
+  if (w.joined.find('\r') != std::string::npos) RemoveCrLf(w.joined, links);
+  // The links come out of that reading as text. Their backslashes are
+  // references already; a "%" in them that a meta pattern would take is
+  // written as one too, and any other "%" stays. With a handler, or with
+  // escapes read otherwise, every "%" and every byte 0x5C goes.
+  const bool strict =
+      static_cast<bool>(SsParser.OnParse) || !SsParser.LeaveEscape || SsParser.EscapeInvalidMeta;
+  if (!links.empty()) {
+    std::vector<std::size_t> at = LinkMarkupBytes(w.joined, links, strict);
+    if (!strict && !at.empty()) {
+      std::vector<bool> meta;
+      SsParser.MatchMetas(w.joined, at, meta);
+      std::size_t kept = 0;
+      for (std::size_t k = 0; k < at.size(); ++k) {
+        if (meta[k]) at[kept++] = at[k];
+      }
+      at.resize(kept);
+    }
+    WriteAsReferences(w.joined, links, at);
+  }
   SsParser.Tokenize(w.joined, w.parsed);
+  if (!strict && MarkupInLinks(w.parsed, links)) {
+    // Only pattern lines that read the references themselves, or whose
+    // literal bytes end a markup inside a double-byte character, get here.
+    WriteAsReferences(w.joined, links, LinkMarkupBytes(w.joined, links, true));
+    SsParser.Tokenize(w.joined, w.parsed);
+  }
 
   // A line break left in a body, or one (or a NUL) that a picture's path or
   // name brings, takes the clean-ups as written over the whole rows; the

@@ -73,6 +73,26 @@ void EraseFirstChar(std::string& text, char c) {
   }
 }
 
+// Text of a link's output: HTML references, and every backslash that
+// stands as a character written as "&#92;". The renderer reads the joined
+// outputs again as a script, where such a backslash would begin a tag or
+// an escape inside the element; the reference shows and links the same.
+// A second byte 0x5C is part of its character and stays.
+void AppendLinkText(std::string& out, std::string_view text) {
+  if (text.find('\\') == text.npos) {
+    AppendHtmlReferences(out, text);
+    return;
+  }
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    if (text[i] != '\\') continue;
+    AppendHtmlReferences(out, text.substr(run, i - run));
+    out += "&#92;";
+    run = i + 1;
+  }
+  AppendHtmlReferences(out, text.substr(run));
+}
+
 std::size_t CountBreaksAt(const std::string& text, std::size_t pos) {
   std::size_t n = 0;
   while (text.compare(pos + n * kBreak.size(), kBreak.size(), kBreak) == 0) ++n;
@@ -119,12 +139,12 @@ std::string UrlTagToLinks(const std::string& tag) {
     EraseFirstChar(address, ']');
     if (!line.empty() && address.compare(0, 7, "http://") == 0) {
       joined += "<a href=\"";
-      AppendHtmlReferences(joined, address);
+      AppendLinkText(joined, address);
       joined += "\">";
-      AppendHtmlReferences(joined, LinkLabel(address));
+      AppendLinkText(joined, LinkLabel(address));
       joined += "</a>";
     } else {
-      AppendHtmlReferences(joined, line);
+      AppendLinkText(joined, line);
     }
     joined += "\r\n";
   }

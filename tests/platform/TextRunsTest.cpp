@@ -53,9 +53,17 @@ std::string CharByCharReplace(const std::string& text, const std::string& from, 
   return out;
 }
 
-std::string ByteByByteReferences(const std::string& text) {
+std::string CharByCharReferences(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsLeadByte(c)) {
+      if (i + 1 < text.size() && IsTrailByte(static_cast<unsigned char>(text[i + 1])))
+        out += text.substr(i++, 2);
+      else
+        out += "&#xFFFD;";
+      continue;
+    }
     switch (c) {
       case '&':
         out += "&amp;";
@@ -119,10 +127,15 @@ TEST(HtmlReferencesTest, ReplacesTheFourSpecialsAndKeepsTheRest) {
   EXPECT_EQ(HtmlReferences(""), "");
   EXPECT_EQ(HtmlReferences("<b>&amp;\"ch\""), "&lt;b&gt;&amp;amp;&quot;ch&quot;");
   EXPECT_EQ(HtmlReferences("ソ&"), "ソ&amp;");
+  // A lead byte pairs only with a byte that can follow it; alone, it can
+  // take no quote or bracket of the page with it.
+  EXPECT_EQ(HtmlReferences("mid\x82"), "mid&#xFFFD;");
+  EXPECT_EQ(HtmlReferences("\x82\"x\x81<"), "&#xFFFD;&quot;x&#xFFFD;&lt;");
+  EXPECT_EQ(HtmlReferences("\x82\xA0\x81\x40"), "\x82\xA0\x81\x40");
   std::uint32_t state = 3;
   for (int n = 0; n < 500; ++n) {
     const std::string text = RandomText(state, n % 40);
-    ASSERT_EQ(HtmlReferences(text), ByteByByteReferences(text)) << text;
+    ASSERT_EQ(HtmlReferences(text), CharByCharReferences(text)) << text;
   }
 }
 

@@ -47,6 +47,26 @@ TEST(EscapeFileNameTest, EachOfTheNineHasItsOwnName) {
   EXPECT_EQ(EscapeFileName("饅\\"), "饅_yen_");
 }
 
+TEST(EscapeFileNameTest, ALeadByteWithoutItsSecondByteHasANameOfItsOwn) {
+  struct Case {
+    std::string name;
+    std::string escaped;
+  } cases[] = {
+      // The quote after 0x82 is no second byte and is replaced as any quote.
+      {"g\x82\" onerror=x\x82\"", "g_lead-82__double-c_ onerror=x_lead-82__double-c_"},
+      {"tail\x81", "tail_lead-81_"},
+      {"\xFC:\xE0/\x9F<", "_lead-FC__colon__lead-E0__slash__lead-9F__litler_"},
+      {"\x81\x81\x81", "\x81\x81_lead-81_"},
+      // Whole characters stay, whatever their second byte.
+      {"・ソ\x81\x40\x9F\xFC", "・ソ\x81\x40\x9F\xFC"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeFileName(c.name), c.escaped) << c.name;
+  // A ghost whose name ends in a lead byte and one that ends in the
+  // character that byte would make with the number's first digit.
+  EXPECT_NE(SurfaceCacheFileName("C:\\c\\", "tail\x81", 10), SurfaceCacheFileName("C:\\c\\", "tail・", 0));
+  EXPECT_EQ(SurfaceCacheFileName("C:\\c\\", "tail\x81", 10), "C:\\c\\tail_lead-81_10.bmp");
+}
+
 TEST(SurfaceCacheFileNameTest, JoinsDirectoryEscapedGhostAndNumber) {
   struct Case {
     std::string dir;

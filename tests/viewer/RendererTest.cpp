@@ -129,6 +129,45 @@ TEST_F(RendererTest, UrlTagsBecomeLinks) {
             MainRight("見て<a href=\"http://w.a.b.c/dir/page.html\">page.html[a.b.c]</a><br>[Title]<br>", 0));
 }
 
+TEST_F(RendererTest, WhatALinkHoldsIsReadAgainAsText) {
+  struct Case {
+    const char* script;
+    std::string html;
+  } cases[] = {
+      // "\e" in the address would end the segment inside href="...".
+      {"\\h\\URL[http://x.y/a\\e]", MainRight("<a href=\"http://x.y/a&#92;e\">a&#92;e[x.y]</a><br>", 0)},
+      // "\s5" in an address would become a surface tag, "\\" an escape.
+      {"\\URL[http://a.b/c\\s5d\\\\e]",
+       MainRight("<a href=\"http://a.b/c&#92;s5d&#92;&#92;e\">c&#92;s5d&#92;&#92;e[a.b]</a><br>", 0)},
+      // A "%" that a meta pattern takes is a reference; "%j[" would run on
+      // to the "]" of the surface tag after the link and swallow it.
+      {"\\URL[http://a.b/%j[x]\\s[5]y",
+       MainRight("<a href=\"http://a.b/&#37;j[x\">x[a.b]</a><br>", 0) + MainRight("y", 5)},
+      {"\\URL[http://a.b/%day][%username]x",
+       MainRight("<a href=\"http://a.b/&#37;day\">\xDAy[a.b]</a><br>[&#37;username]<br>x", 0)},
+      // Percent-escapes that no meta pattern reads stay as they are.
+      {"\\URL[http://a.b/%82%A0%5C%3Cp%25]",
+       MainRight("<a href=\"http://a.b/%82%A0%5C%3Cp%25\">あ&#92;&lt;p%[a.b]</a><br>", 0)},
+      // A "%" is never a second byte: after a lead byte it is a character
+      // of its own.
+      {"\\URL[http://a.b/\x82%day]",
+       MainRight("<a href=\"http://a.b/&#xFFFD;&#37;day\">\x82\xDAy[a.b]</a><br>", 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Render(c.script), c.html) << c.script;
+}
+
+TEST_F(RendererTest, PatternsThatReadALinkOtherwiseFindNoMarkupInItEither) {
+  // "a&#37;b" matches only once the second "%" is a reference: then every
+  // "%" of the link is one.
+  form.SsParser.MetaPattern = TStringList{"b", "a&#37;b"};
+  EXPECT_EQ(Render("\\URL[http://h/%a%b]"), MainRight("<a href=\"http://h/&#37;a&#37;b\">b[h]</a><br>", 0));
+  // A tag line that ends inside "ソ" (0x83 0x5C) would leave its second
+  // byte to be read as a backslash: then every byte 0x5C of the link is a
+  // reference, and the link's "\e" stays text.
+  form.SsParser.TagPattern = TStringList{"\\h<a href=\"http://h/\x83", "\\h", "\\e", "\\URL%b"};
+  EXPECT_EQ(Render("\\h\\URL[http://h/ソe]x"), MainRight("&#92;e\">\x83&#92;e[h]</a><br>x", 0));
+}
+
 TEST_F(RendererTest, SurfaceMinusOneShowsTheGenericPictureAndIsNeverExtracted) {
   EXPECT_EQ(Render("\\s[-1]x"), MainRight("x", -1));
   EXPECT_TRUE(pictures.asked.empty());

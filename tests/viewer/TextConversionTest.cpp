@@ -31,6 +31,13 @@ TEST(UrlTagToLinksTest, EachBracketGroupIsALineEndedByABreak) {
       {"\\URL[http://h/p][ゾーン]", "<a href=\"http://h/p\">p[h]</a><br>[ゾーン]<br>"},
       {"\\URL[http://h/%82%A0.html]", "<a href=\"http://h/%82%A0.html\">あ.html[h]</a><br>"},
       {"\\URL[http://]", "<a href=\"http://\">http://</a><br>"},
+      // A backslash in an address, a label or a text line is a reference,
+      // so that the renderer's second reading finds no tag in the link; the
+      // second byte 0x5C of "ソ" is part of its character and stays.
+      {"\\URL[http://x.y/a\\e]", "<a href=\"http://x.y/a&#92;e\">a&#92;e[x.y]</a><br>"},
+      {"\\URL[http://h/%5Cn][\\h\\\\ソ]",
+       "<a href=\"http://h/%5Cn\">&#92;n[h]</a><br>[&#92;h&#92;&#92;ソ]<br>"},
+      {"\\URL[http://h/ソ\\ソ]", "<a href=\"http://h/ソ&#92;ソ\">ソ&#92;ソ[h]</a><br>"},
   };
   for (const auto& c : cases) EXPECT_EQ(UrlTagToLinks(c.tag), c.html) << c.tag;
 }
@@ -53,8 +60,9 @@ TEST(LinkLabelTest, ShowsTheFileAndAShortHost) {
       {"http://h/a+b", "a+b[h]"},
       {"http://", "http://"},
       {"http:", "http:"},
-      // A "/" that is the second byte of a character cuts nothing.
-      {"http://h/\x81/x", "\x81/x[h]"},
+      // A "/" can be no second byte: after a lead byte it cuts as any "/".
+      {"http://h/\x81/x", "x[h]"},
+      {"http://h/x\x81/", "x\x81[h]"},
       // A line break of the address's own cuts it too.
       {"http://h/a\r\nb", "b[h]"},
   };

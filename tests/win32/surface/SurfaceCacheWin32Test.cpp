@@ -151,6 +151,32 @@ TEST_F(SurfaceCacheFilesTest, GhostNamedLikeADeviceGetsItsOwnFiles) {
   RemoveDeviceNamedFiles(devices);
 }
 
+TEST_F(SurfaceCacheFilesTest, LeadByteAtTheEndOfAGhostNameTakesNoDigitOfTheNumber) {
+  // Converted for Windows as it stood, "tail" 0x81 with surface 10 would
+  // name the file of "tail・" with surface 0.
+  EXPECT_EQ(ShiftJisToWide("tail\x81"
+                           "10.bmp"),
+            L"tail\x30FB"
+            L"10.bmp");
+  EXPECT_EQ(ShiftJisToWide("\x82\"\x82"), L"\x30FB\"\x30FB");
+  EXPECT_EQ(ShiftJisToWide("・ソ"), L"\x30FB\x30BD");
+  struct Case {
+    std::string ghost;
+    int surface;
+  } cases[] = {{"tail\x81", 10}, {"tail・", 0}};
+  for (const auto& c : cases) {
+    TMessageItem record(nullptr);
+    record.IfGhost = c.ghost;
+    record.ScriptText = "\\h\\s[" + std::to_string(c.surface) + "]hello\\e";
+    form.ScriptToHtml(record);
+  }
+  std::vector<std::string> names = Listing(cache);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tail_lead-81_10.bmp", "tail・0.bmp"}));
+  EXPECT_EQ(test::ReadBmp(ReadFileBytes(cache + "tail・0.bmp")).width, test::PluginWidth(0));
+  EXPECT_EQ(test::ReadBmp(ReadFileBytes(cache + "tail_lead-81_10.bmp")).width, test::PluginWidth(10));
+}
+
 TEST(SurfaceBitmapTest, CopiesAndEmptyPictures) {
   TGdiBitmap a;
   EXPECT_TRUE(a.Empty());
