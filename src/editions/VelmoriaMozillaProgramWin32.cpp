@@ -2,10 +2,8 @@
 // links in the Mozilla forms.
 #include <windows.h>
 
-#include "editions/Edition.h"
 #include "viewer/ViewerEntryWin32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  using namespace sorvandel;
-  return RunViewer(TViewerEdition{MozillaEdition(), TBrowserControl::Mozilla, 8});
+  return sorvandel::RunViewer(sorvandel::VelmoriaMozillaViewer());
 }

@@ -12,7 +12,6 @@
 #include "platform/DialogWin32.h"
 #include "platform/LocaleWin32.h"
 #include "platform/MessageBoxWin32.h"
-#include "viewer/ActionRecordWin32.h"
 #include "viewer/SettingFormUnitWin32.h"
 
 namespace sorvandel {
@@ -25,16 +24,6 @@ const int kDesignLeft = 209, kDesignTop = 145, kDesignWidth = 440, kDesignHeight
 // status bar.
 const int kPanelRightMargin = 4, kPanelBottomMargin = 2;
 const int kStatusBarId = 1;
-
-// A test run asks, through these, to navigate the browser as a link click
-// would, and to know when everything it posted before has been handled.
-const ULONG_PTR kTestNavigateData = 0x4E415649;  // "NAVI"
-const UINT kTestNavigate = WM_APP + 10;
-
-UINT TestPingMessage() {
-  static const UINT message = RegisterWindowMessageW(L"SorvandelTestPing");
-  return message;
-}
 
 struct MenuItem {
   TMenuCommand command;
@@ -57,12 +46,6 @@ const MenuItem kRenderingMenu[] = {
 };
 
 UINT Id(TMenuCommand command) { return static_cast<UINT>(command); }
-
-// Where a test run lets the browser go: files and the loopback address.
-bool StaysOnTheMachine(const std::string& url) {
-  if (url.find("://") == std::string::npos) return true;  // a plain path
-  return url.compare(0, 5, "file:") == 0 || url.compare(0, 11, "http://127.") == 0;
-}
 
 LOGFONTW InitialDialogFont() {
   LOGFONTW lf{};
@@ -93,12 +76,16 @@ class TMainWindow::Panel : public TWindow {
   TMainWindow& owner_;
 };
 
-TMainWindow::TMainWindow(std::string program_dir, const TViewerEdition& edition)
+TMainWindow::TMainWindow(std::string program_dir, const TViewerEdition& edition,
+                         const TMainWindowWrappers& wrappers)
     : edition_(edition),
       form_(std::make_unique<TMainForm>(std::move(program_dir), edition.Links)),
+      view_(wrappers.View ? wrappers.View(*this) : nullptr),
+      browser_events_(wrappers.BrowserEvents ? wrappers.BrowserEvents(*this) : nullptr),
+      messages_(wrappers.Messages),
       font_(CreateFontFrom(TFontSpec{})),
       dialog_font_(InitialDialogFont()) {
-  form_->View = this;
+  form_->View = view_ ? view_.get() : this;
   form_->FormatSettings = UserFormatSettings();
 
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -120,8 +107,9 @@ TMainWindow::TMainWindow(std::string program_dir, const TViewerEdition& edition)
   SendMessageW(status_bar_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
 
   panel_ = std::make_unique<Panel>(*this);
-  browser_ = std::make_unique<TBrowserHost>(panel_->Handle(), edition.Browser,
-                                            static_cast<IBrowserHostCallback&>(*this));
+  IBrowserHostCallback& events =
+      browser_events_ ? *browser_events_ : static_cast<IBrowserHostCallback&>(*this);
+  browser_ = std::make_unique<TBrowserHost>(panel_->Handle(), edition.Browser, events);
   LayOut();
   form_->BrowserPanelResize();
 }
@@ -177,6 +165,8 @@ void TMainWindow::LayOut() {
 HWND TMainWindow::BrowserPanel() const { return panel_->Handle(); }
 
 LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT result = 0;
+  if (messages_ && messages_(*this, message, wparam, lparam, result)) return result;
   switch (message) {
     case WM_SIZE:
       LayOut();
@@ -201,25 +191,7 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // window: the shut-down runs here, and not again later.
       if (wparam) FormDestroy();
       return 0;
-    case WM_COPYDATA: {
-      auto* data = reinterpret_cast<COPYDATASTRUCT*>(lparam);
-      if (!ActionRecord::Active() || data == nullptr || data->dwData != kTestNavigateData) break;
-      // Navigated from the loop, so that the sender is not kept waiting
-      // while the navigation's handlers run.
-      auto* url = new std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
-      if (!PostMessageW(Handle(), kTestNavigate, 0, reinterpret_cast<LPARAM>(url))) delete url;
-      return TRUE;
-    }
-    case kTestNavigate: {
-      std::unique_ptr<std::wstring> url(reinterpret_cast<std::wstring*>(lparam));
-      if (ActionRecord::Active()) browser_->Navigate(WideToShiftJis(*url));
-      return 0;
-    }
     default:
-      if (message == TestPingMessage() && ActionRecord::Active()) {
-        PostMessageW(reinterpret_cast<HWND>(wparam), message, 0, 0);
-        return 0;
-      }
       break;
   }
   return DefaultHandler(message, wparam, lparam);
@@ -228,14 +200,8 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 // --- The browser's events
 
 bool TMainWindow::BeforeNavigate(const std::string& url) {
-  ActionRecord::Write("before " + url);
   bool cancel = false;
   form_->MozillaBrowserBeforeNavigate2(url, cancel);
-  if (ActionRecord::Active() && !cancel && !StaysOnTheMachine(url)) {
-    ActionRecord::Write("blocked " + url);
-    cancel = true;
-  }
-  ActionRecord::Write((cancel ? "cancel " : "go ") + url);
   return !cancel;
 }
 
@@ -245,10 +211,7 @@ void TMainWindow::DownloadComplete() { form_->MozillaBrowserDownloadComplete(); 
 
 // --- IMainView
 
-void TMainWindow::Navigate(const std::string& target) {
-  ActionRecord::Write("navigate " + target);
-  browser_->Navigate(target);
-}
+void TMainWindow::Navigate(const std::string& target) { browser_->Navigate(target); }
 
 void TMainWindow::ShowMessage(const std::string& text) { ShowMessageBox(text); }
 
@@ -256,15 +219,9 @@ void TMainWindow::ShowError(const std::string& text) { ShowErrorBox(text); }
 
 bool TMainWindow::AskYesNo(const std::string& text) { return ShowYesNoBox(text); }
 
-void TMainWindow::Beep() {
-  if (ActionRecord::Active())
-    ActionRecord::Write("beep");
-  else
-    DefaultBeep();
-}
+void TMainWindow::Beep() { DefaultBeep(); }
 
 void TMainWindow::SetStatusText(const std::string& text) {
-  ActionRecord::Write("status " + text);
   SendMessageW(status_bar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(ShiftJisToWide(text).c_str()));
 }
 
@@ -339,10 +296,6 @@ std::unique_ptr<ISettingForm> TMainWindow::NewSettingForm() {
 
 void TMainWindow::OpenInShell(const std::string& target, TShellOpenKind kind) {
   const bool link = kind == TShellOpenKind::Link;
-  if (ActionRecord::Active()) {
-    ActionRecord::Write((link ? "shell link " : "shell site ") + target);
-    return;
-  }
   const std::wstring file = ShiftJisToWide(target);
   // A link opens shown, not hidden: the show command reaches the program
   // that opens it, and a browser started hidden would never come up.

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +27,27 @@ struct TViewerEdition {
   int BrowserLeft;          // the browser's left edge inside its panel
 };
 
+// What a program may put between the window and the parts it serves: a
+// view the form talks to in place of the window, a receiver of the
+// browser's events in place of the window's own, and a first look at each
+// of the window's messages. The shipped programs put nothing there.
+class TMainWindow;
+
+struct TMainWindowWrappers {
+  std::function<std::unique_ptr<IMainView>(IMainView& window)> View;
+  std::function<std::unique_ptr<IBrowserHostCallback>(IBrowserHostCallback& window)> BrowserEvents;
+  // True when it has handled the message; `result` is then the answer.
+  std::function<bool(TMainWindow& window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result)>
+      Messages;
+};
+
 class TMainWindow : public TWindow, public IMainView, private IBrowserHostCallback {
  public:
   // Makes the window, hidden, with its menus, panel, browser and status
   // bar, and the form with this window as its view. FormCreate is the
   // caller's next step, once MainForm refers to the form.
-  TMainWindow(std::string program_dir, const TViewerEdition& edition);
+  TMainWindow(std::string program_dir, const TViewerEdition& edition,
+              const TMainWindowWrappers& wrappers = {});
   ~TMainWindow() override;
 
   TMainForm& Form() { return *form_; }
@@ -79,6 +95,10 @@ class TMainWindow : public TWindow, public IMainView, private IBrowserHostCallba
 
   TViewerEdition edition_;
   std::unique_ptr<TMainForm> form_;
+  // Outlive the browser, which reports to them.
+  std::unique_ptr<IMainView> view_;
+  std::unique_ptr<IBrowserHostCallback> browser_events_;
+  std::function<bool(TMainWindow&, UINT, WPARAM, LPARAM, LRESULT&)> messages_;
   ScopedFont font_;
   HWND status_bar_ = nullptr;
   std::unique_ptr<Panel> panel_;

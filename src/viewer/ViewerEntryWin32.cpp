@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "editions/Edition.h"
 #include "ghost/DirectSstpSendWin32.h"
 #include "platform/ApplicationWin32.h"
 #include "platform/CodePageWin32.h"
@@ -28,7 +29,15 @@ std::string ProgramDirectory() {
 
 }  // namespace
 
-int RunViewer(const TViewerEdition& edition) {
+TViewerEdition VelmoriaIeViewer() {
+  return TViewerEdition{InternetExplorerEdition(), TBrowserControl::WebBrowser, 0};
+}
+
+TViewerEdition VelmoriaMozillaViewer() {
+  return TViewerEdition{MozillaEdition(), TBrowserControl::Mozilla, 8};
+}
+
+int RunViewer(const TViewerEdition& edition, const TMainWindowWrappers& wrappers) {
   // The application: OLE for the browser control, the main thread's
   // hidden window for synchronised calls, and the title that captions
   // the message boxes and names the settings file.
@@ -39,7 +48,7 @@ int RunViewer(const TViewerEdition& edition) {
     // The workers free themselves; a request still running at the end is
     // abandoned with the process.
     static THttpWorkersWin32 workers;
-    auto window = std::make_unique<TMainWindow>(ProgramDirectory(), edition);
+    auto window = std::make_unique<TMainWindow>(ProgramDirectory(), edition, wrappers);
     TMainForm& form = window->Form();
     TLogDownFormFactory log_down_forms(window->Handle());
     form.HttpWorkers = &workers;

@@ -6,7 +6,12 @@
 
 namespace sorvandel {
 
-// Returns the process's exit code.
-int RunViewer(const TViewerEdition& edition);
+// The two programs: the WebBrowser control with the Internet Explorer
+// links, and the Mozilla control with the Mozilla links.
+TViewerEdition VelmoriaIeViewer();
+TViewerEdition VelmoriaMozillaViewer();
+
+// Returns the process's exit code. The wrappers go to the main window.
+int RunViewer(const TViewerEdition& edition, const TMainWindowWrappers& wrappers = {});
 
 }  // namespace sorvandel

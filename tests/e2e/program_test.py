@@ -5,11 +5,13 @@ Each case copies the program folder into a fresh directory, prepares its
 settings file and data, and runs the driver (tests/peers/driver) on a script
 of steps: the driver starts the program, answers its message boxes and
 dialogs, posts menu commands and has the browser navigate, and prints what
-it saw. The program runs with SORVANDEL_TEST_RECORD set, so that it writes
-its beeps, status texts, navigations and shell opens into a record file
-instead of carrying out the beeps and the shell opens; a navigation to
-anything but a local file or the loopback address is blocked there and
-recorded as "blocked", which fails the case.
+it saw. The programs run are the test programs (Velmoria_IE_rec.exe,
+Velmoria_Mozilla_rec.exe: the shipped sources with the recording of
+tests/program) with SORVANDEL_TEST_RECORD set, so that they write their
+beeps, status texts, navigations and shell opens into a record file instead
+of carrying out the beeps and the shell opens; a navigation to anything but
+a local drive or a numeric loopback address is blocked there and recorded as
+"blocked", which fails the case.
 
 The outside parties are the stand-ins of tests/peers: the service (a Python
 server on a loopback address of its own, started here) and the ghost host
@@ -127,7 +129,7 @@ class Case:
         with open(self.path("long%d.html" % n), "rb") as fh:
             return fh.read().decode(SJIS)
 
-    def run(self, steps, program="Velmoria_IE.exe"):
+    def run(self, steps, program="Velmoria_IE_rec.exe"):
         script = os.path.join(self.dir, "script.txt")
         with open(script, "w", encoding="utf-8") as fh:
             fh.write("\n".join(steps) + "\n")
@@ -227,7 +229,7 @@ def missing_tagpat(c):
     c.expect_line("exit 0")
 
 
-def log_load(c, program="Velmoria_IE.exe"):
+def log_load(c, program="Velmoria_IE_rec.exe"):
     """The log file load writes the pages with the page count of the
     settings, dates in the user's locale format, and shows page 0."""
     shutil.copyfile(FIXTURE_LOG, c.path("log.txt"))
@@ -243,13 +245,13 @@ def log_load(c, program="Velmoria_IE.exe"):
         page = fh.read().decode(SJIS)
     # Wine's default locale, en-US.
     c.expect("12/14/2004 9:30:15 AM/" in page, "the date in the user's format")
-    link_path = c.wpath("long") if program == "Velmoria_IE.exe" else c.wpath("long").replace("\\", "/")
+    link_path = c.wpath("long") if program == "Velmoria_IE_rec.exe" else c.wpath("long").replace("\\", "/")
     c.expect('<a href="file:///%s1.html">' % link_path in page, "the page links of the edition")
     c.expect_line("exit 0")
 
 
 def log_load_mozilla(c):
-    log_load(c, "Velmoria_Mozilla.exe")
+    log_load(c, "Velmoria_Mozilla_rec.exe")
 
 
 def missing_log(c):
@@ -534,10 +536,28 @@ def plugin_faults(c):
         c.expect_line("exit 0")
 
 
+def shipped_programs(c):
+    """The shipped programs carry no test seam: neither names the record
+    variable or the ping, and neither takes a navigation from another
+    process; each starts and ends normally."""
+    c.write_settings(SET_PLUGINS)
+    for program in ["Velmoria_IE.exe", "Velmoria_Mozilla.exe"]:
+        with open(c.path(program), "rb") as fh:
+            image = fh.read()
+        for name in ["SORVANDEL_TEST_RECORD", "SorvandelTestPing"]:
+            for form in [name.encode("ascii"), name.encode("utf-16-le")]:
+                c.expect(form not in image, "%s holds %r" % (program, form))
+        c.run(["start", "main", "navigate file:///" + c.wpath("long0.html")], program=program)
+        c.expect_line("FAIL the program takes no navigation")
+        c.failures = [f for f in c.failures if not f.startswith("driver failed")]
+        c.run(["start", "main", "close", "exit"], program=program)
+        c.expect_line("exit 0")
+
+
 CASES = {f.__name__.replace("_", "-"): f for f in [
     first_start, missing_tagpat, log_load, log_load_mozilla, missing_log, rendering_mode, settings_dialog,
     version_no, navigations, bad_parameters, noview, noview_cut_reply, noview_write_fails, peers, shut_down,
-    log_show, plugin_faults, locked_settings, briefly_locked_settings, end_session]}
+    log_show, plugin_faults, locked_settings, briefly_locked_settings, end_session, shipped_programs]}
 
 
 def main():

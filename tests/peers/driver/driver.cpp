@@ -5,6 +5,8 @@
 // boundary, the way a user would but without mouse input. Every step
 // prints what it saw, one UTF-8 line each; a step that fails prints
 // "FAIL ..." and ends the program and the driver with exit code 1.
+// "navigate" and "sync" take a recording program (tests/program), which
+// speaks viewer/TestRecordProtocol.h; the shipped programs answer neither.
 //
 //   start ARGS...          start PROGRAM with ARGS
 //   main                   wait until the main window is shown
@@ -55,13 +57,13 @@
 #include <vector>
 
 #include "viewer/MenuCommands.h"
+#include "viewer/TestRecordProtocol.h"
 
 namespace {
 
 using sorvandel::TMenuCommand;
 
 const DWORD kTimeout = 20000;
-const ULONG_PTR kNavigateData = 0x4E415649;
 
 PROCESS_INFORMATION g_process{};
 PROCESS_INFORMATION g_ghost_host{};
@@ -248,7 +250,7 @@ HWND RequireCurrent() {
 }
 
 LRESULT CALLBACK PingerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  static const UINT ping = RegisterWindowMessageW(L"SorvandelTestPing");
+  static const UINT ping = RegisterWindowMessageW(sorvandel::TestRecord::kPingMessage);
   if (message == ping) {
     g_pong = true;
     return 0;
@@ -257,7 +259,7 @@ LRESULT CALLBACK PingerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 void Sync() {
-  static const UINT ping = RegisterWindowMessageW(L"SorvandelTestPing");
+  static const UINT ping = RegisterWindowMessageW(sorvandel::TestRecord::kPingMessage);
   if (g_pinger == nullptr) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = PingerProc;
@@ -463,7 +465,8 @@ void Step(const std::string& line) {
           " " + std::to_string(r.bottom));
   } else if (verb == "navigate") {
     std::wstring url = Wide(Rest(line, 1));
-    COPYDATASTRUCT data{kNavigateData, static_cast<DWORD>(url.size() * sizeof(wchar_t)), url.data()};
+    COPYDATASTRUCT data{sorvandel::TestRecord::kNavigateData,
+                        static_cast<DWORD>(url.size() * sizeof(wchar_t)), url.data()};
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(RequireMain(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
                              10000, &result) ||
