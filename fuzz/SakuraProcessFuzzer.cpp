@@ -18,6 +18,7 @@
 #include "FuzzSupport.h"
 #include "ghost/SakuraProcess.h"
 #include "platform/Exception.h"
+#include "platform/Mbcs.h"
 #include "platform/StringList.h"
 
 using namespace sorvandel;

@@ -13,37 +13,6 @@ const char kMutexHandleError[] = "Mutexハンドルを取得できませんで�
 const char kMutexTimeoutError[] = "Mutex同期タイムアウト";
 const char kFmoError[] = "FMOを取得できませんでした";
 
-namespace {
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  std::size_t i = 0;
-  while (i < a.size()) {
-    // Both sides must agree on where characters begin, or they differ.
-    std::size_t len = CharLength(a, i);
-    if (len != CharLength(b, i)) return false;
-    if (len == 2) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
-std::string FoldedText(const std::string& text) {
-  std::string folded = text;
-  // Letters are never lead bytes, so folding moves no character boundary.
-  for (std::size_t i = 0; i < folded.size(); i += CharLength(folded, i))
-    if (CharLength(folded, i) == 1) folded[i] = FoldAscii(folded[i]);
-  return folded;
-}
-
 std::size_t TSakuraProcess::Find(const std::string& key) const {
   if (indexed_) {
     const auto it = index_.find(FoldedText(key));
@@ -177,13 +146,15 @@ void TSakuraProcessList::AddText(const std::string& text, const std::string& fil
 }
 
 std::string FmoViewText(const unsigned char* view, std::size_t view_size) {
-  if (view_size < 4) throw ESakuraSeekerError(kFmoError);
+  // The view opens with the text's declared length, 32 bits little-endian.
+  constexpr std::size_t kLengthBytes = 4;
+  if (view_size < kLengthBytes) throw ESakuraSeekerError(kFmoError);
   const std::uint32_t bits = static_cast<std::uint32_t>(view[0]) | static_cast<std::uint32_t>(view[1]) << 8 |
                              static_cast<std::uint32_t>(view[2]) << 16 |
                              static_cast<std::uint32_t>(view[3]) << 24;
   const auto declared = static_cast<std::int32_t>(bits);
-  const unsigned char* text = view + 4;
-  const auto* nul = static_cast<const unsigned char*>(std::memchr(text, 0, view_size - 4));
+  const unsigned char* text = view + kLengthBytes;
+  const auto* nul = static_cast<const unsigned char*>(std::memchr(text, 0, view_size - kLengthBytes));
   // Without its NUL the text may be cut anywhere, a window handle too: a
   // request could then go to some other window.
   if (nul == nullptr) throw ESakuraSeekerError(kFmoError);

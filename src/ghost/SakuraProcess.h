@@ -26,13 +26,6 @@ extern const char kMutexHandleError[];   // "Mutexハンドルを取得できま
 extern const char kMutexTimeoutError[];  // "Mutex同期タイムアウト"
 extern const char kFmoError[];           // "FMOを取得できませんでした"
 
-// Equal but for the letter case of ASCII letters. The second byte of a
-// Shift_JIS character is compared as it is, never folded.
-bool SameTextIgnoringCase(const std::string& a, const std::string& b);
-// The text with the letters that SameTextIgnoringCase folds in lower case:
-// two texts are the same to it exactly when their folded forms are equal.
-std::string FoldedText(const std::string& text);
-
 class TSakuraProcess : public TObject {
  public:
   explicit TSakuraProcess(TSakuraSeeker* seeker) : seeker_(seeker) {}

@@ -1,6 +1,7 @@
 #include "ghost/SakuraSeekerWin32.h"
 
 #include "platform/HandleWin32.h"
+#include "platform/Mbcs.h"
 
 namespace sorvandel {
 

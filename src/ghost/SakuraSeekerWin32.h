@@ -16,7 +16,6 @@
 
 namespace sorvandel {
 
-using TNotifyEvent = std::function<void(TObject* sender)>;
 // `name` holds the shared-memory object's name on entry and the name of the
 // mutex that guards it on return.
 using TSakuraSeekerGetMutexNameEvent = std::function<void(TObject* sender, std::string& name)>;

@@ -1,5 +1,7 @@
 #include "model/HeadValue.h"
 
+#include "model/ParameterString.h"
+
 namespace sorvandel {
 
 void THeadValue::Assign(const TPersistent* source) {
@@ -30,11 +32,11 @@ std::string THeadValue::Values(const std::string& key) const {
 void THeadValue::SetText(const std::string& text) {
   FList.Clear();
   for (const auto& line : SplitLines(text)) {
-    std::size_t colon = line.find(':');
-    if (colon == std::string::npos || colon == 0) continue;
-    std::size_t value_start = line.find_first_not_of(' ', colon + 1);
-    FList.Add(line.substr(0, colon));
-    FList.Add(value_start == std::string::npos ? std::string() : line.substr(value_start));
+    std::string_view key, value;
+    if (!SplitHeaderLine(line, key, value) || key.empty()) continue;
+    const std::size_t value_start = value.find_first_not_of(' ');
+    FList.Add(std::string(key));
+    FList.Add(value_start == std::string_view::npos ? std::string() : std::string(value.substr(value_start)));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "model/MessageItem.h"
 
+#include "model/ParameterString.h"
+
 namespace sorvandel {
 
 std::string TMessageItem::GetParameter(const std::string& key) const {
@@ -7,15 +9,12 @@ std::string TMessageItem::GetParameter(const std::string& key) const {
 }
 
 std::string_view TMessageItem::ParameterValue(std::string_view key) const {
-  // Each line is cut as TParameterString cuts it, at its first colon (the
-  // first 0x3A byte, which no second byte of Shift_JIS is), without a copy.
+  // Each line is cut as TParameterString cuts it, without a copy; a line
+  // without a colon has an empty key and value.
   for (const auto& line : Params.Lines()) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos) {  // empty key and value
-      if (key.empty()) return std::string_view();
-      continue;
-    }
-    if (std::string_view(line).substr(0, colon) == key) return std::string_view(line).substr(colon + 1);
+    std::string_view line_key, value;
+    SplitHeaderLine(line, line_key, value);
+    if (line_key == key) return value;
   }
   return std::string_view();
 }

@@ -2,23 +2,27 @@
 
 namespace sorvandel {
 
-namespace {
-
-// The colon is cut at as a whole character. No Shift_JIS second byte is 0x3A,
-// so the first 0x3A byte is the first colon character; a lead byte that
-// stands before a colon is a broken character of its own and keeps its byte.
-std::size_t FirstColon(const std::string& s) { return s.find(':'); }
-
-}  // namespace
+bool SplitHeaderLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) {
+    key = value = std::string_view();
+    return false;
+  }
+  key = line.substr(0, colon);
+  value = line.substr(colon + 1);
+  return true;
+}
 
 std::string TParameterString::Key() const {
-  std::size_t at = FirstColon(source_);
-  return at == std::string::npos ? std::string() : source_.substr(0, at);
+  std::string_view key, value;
+  SplitHeaderLine(source_, key, value);
+  return std::string(key);
 }
 
 std::string TParameterString::Value() const {
-  std::size_t at = FirstColon(source_);
-  return at == std::string::npos ? std::string() : source_.substr(at + 1);
+  std::string_view key, value;
+  SplitHeaderLine(source_, key, value);
+  return std::string(value);
 }
 
 }  // namespace sorvandel

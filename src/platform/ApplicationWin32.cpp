@@ -1,12 +1,13 @@
 #include "platform/ApplicationWin32.h"
 
+#include "platform/ApplicationTitle.h"
 #include "platform/Exception.h"
 #include "platform/MessageBoxWin32.h"
 
 namespace sorvandel {
 
 namespace {
-std::string g_title = "Sorvandel";
+std::string g_title = kApplicationTitle;
 HWND g_main_window = nullptr;
 bool g_terminated = false;
 }  // namespace
@@ -56,12 +57,7 @@ void ProcessMessages() {
   }
 }
 
-void HandleException(const std::exception& e) {
-  if (const auto* ours = dynamic_cast<const Exception*>(&e))
-    ShowErrorBox(ours->Message());
-  else
-    ShowErrorBox(e.what());
-}
+void HandleException(const std::exception& e) { ShowErrorBox(ExceptionMessage(e)); }
 
 void HandleCurrentException() {
   try {

@@ -3,6 +3,7 @@
 // components that own the components made with them as owner.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ class TObject {
   virtual ~TObject() = default;
   virtual std::string ClassName() const { return "TObject"; }
 };
+
+// An event that says only which object fired it.
+using TNotifyEvent = std::function<void(TObject* sender)>;
 
 class TPersistent : public TObject {
  public:

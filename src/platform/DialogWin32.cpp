@@ -230,10 +230,16 @@ void TSpinEdit::OnCommand(WORD code) {
 
 // --- TComboBox
 
+namespace {
+
+// A combo box's window height includes its dropped-down list, this tall.
+constexpr int kComboListHeight = 150;
+
+}  // namespace
+
 TComboBox::TComboBox(TForm& form, const TBounds& bounds, const std::vector<std::string>& items)
-    // The window's height includes its dropped-down list.
     : TControl(form, L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
-               TBounds{bounds.Left, bounds.Top, bounds.Width, bounds.Height + 150}, "") {
+               TBounds{bounds.Left, bounds.Top, bounds.Width, bounds.Height + kComboListHeight}, "") {
   for (const std::string& item : items)
     SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ShiftJisToWide(item).c_str()));
 }

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace sorvandel {
 
@@ -16,6 +17,13 @@ class Exception : public std::exception {
  private:
   std::string message_;
 };
+
+// The message to show for an error: the program's own error's Shift_JIS
+// message, or what() of any other.
+inline std::string ExceptionMessage(const std::exception& error) {
+  if (const auto* ours = dynamic_cast<const Exception*>(&error)) return ours->Message();
+  return error.what();
+}
 
 // A text that does not convert to the wanted type.
 class EConvertError : public Exception {

@@ -26,6 +26,12 @@ bool FileExists(const std::string& path);
 // The separator the system's paths use ("\" on Windows, "/" elsewhere).
 char PathSeparator();
 
+// The directory part of a path with its trailing delimiter: everything up to
+// and including the last "\", "/" or ":" (Windows takes either slash, and a
+// drive's colon ends a directory too); empty when there is none. A second
+// byte 0x5C of a Shift_JIS character (as in "ソ") is no backslash.
+std::string ExtractFilePath(const std::string& path);
+
 std::string OpenErrorText(const std::string& path);
 std::string CreateErrorText(const std::string& path);
 

@@ -44,4 +44,35 @@ std::string ReplaceFirstChars(const std::string& text, const std::string& from, 
   return out;
 }
 
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size()) {
+    // Both sides must agree on where characters begin, or they differ.
+    std::size_t len = CharLength(a, i);
+    if (len != CharLength(b, i)) return false;
+    if (len == 2) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+std::string FoldedText(const std::string& text) {
+  std::string folded = text;
+  // Letters are never lead bytes, so folding moves no character boundary.
+  for (std::size_t i = 0; i < folded.size(); i += CharLength(folded, i))
+    if (CharLength(folded, i) == 1) folded[i] = FoldAscii(folded[i]);
+  return folded;
+}
+
 }  // namespace sorvandel

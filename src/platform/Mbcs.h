@@ -51,4 +51,12 @@ std::string ReplaceAllChars(const std::string& text, const std::string& from, co
 // The first occurrence only.
 std::string ReplaceFirstChars(const std::string& text, const std::string& from, const std::string& to);
 
+// Equal but for the letter case of ASCII letters. The second byte of a
+// double-byte character is compared as it is, never folded: it may fall in
+// A-Z or a-z.
+bool SameTextIgnoringCase(const std::string& a, const std::string& b);
+// The text with the letters that SameTextIgnoringCase folds in lower case:
+// two texts are the same to it exactly when their folded forms are equal.
+std::string FoldedText(const std::string& text);
+
 }  // namespace sorvandel

@@ -15,15 +15,15 @@ namespace sorvandel {
 
 class THTTPDownloadThread : public TThread, public THttpDownload {
  public:
-  using TNotifyEvent = std::function<void(THTTPDownloadThread& sender)>;
+  using TDownloadEvent = std::function<void(THTTPDownloadThread& sender)>;
   using TProgressEvent = std::function<void(THTTPDownloadThread& sender, std::int32_t position)>;
 
   // Made suspended: the caller sets the events and FreeOnTerminate, then
   // calls Resume. An empty `post_data` makes a GET, anything else a POST.
   THTTPDownloadThread(const std::string& host, const std::string& path, const std::string& post_data);
 
-  void SetOnComplete(TNotifyEvent event) { FOnComplete = std::move(event); }
-  void SetOnError(TNotifyEvent event) { FOnError = std::move(event); }
+  void SetOnComplete(TDownloadEvent event) { FOnComplete = std::move(event); }
+  void SetOnError(TDownloadEvent event) { FOnError = std::move(event); }
   void SetOnProgress(TProgressEvent event) { FOnProgress = std::move(event); }
 
   // Nothing sets them: requests go straight to the host.
@@ -47,8 +47,8 @@ class THTTPDownloadThread : public TThread, public THttpDownload {
   void DoError() { FOnError(*this); }
   void DoProgress() { FOnProgress(*this, FPosition); }
 
-  TNotifyEvent FOnComplete;
-  TNotifyEvent FOnError;
+  TDownloadEvent FOnComplete;
+  TDownloadEvent FOnError;
   TProgressEvent FOnProgress;
 };
 

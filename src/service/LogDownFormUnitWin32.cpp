@@ -31,7 +31,7 @@ TDateTime NowLocal() {
 TLogDownForm::TLogDownForm(HWND owner, std::string service_host)
     : TForm(owner, LogDownFormSpec()),
       TimeRadioButton(*this, {24, 8, 41, 17}, "過去"),
-      TimeSpinEdit(*this, {72, 8, 49, 21}, 1, 5000, 1),
+      TimeSpinEdit(*this, {72, 8, 49, 21}, kTimeSpinEditMin, kTimeSpinEditMax, kTimeSpinEditMin),
       UnitComboBox(*this, {120, 8, 57, 20}, {kTimeUnitItems[0], kTimeUnitItems[1], kTimeUnitItems[2]}),
       DateRadioButton(*this, {24, 40, 25, 17}, ""),
       DateTimePicker1(*this, {48, 40, 89, 20}, TDateTimePicker::dtkDate),

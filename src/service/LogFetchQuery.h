@@ -14,6 +14,10 @@ namespace sorvandel {
 // past and since buttons are both unchecked reads as the date range.
 enum class TLogSpanChoice { Time, Date, From };
 
+// What the dialog's spin edit holds: a count of units from 1 to 5000.
+constexpr std::int32_t kTimeSpinEditMin = 1;
+constexpr std::int32_t kTimeSpinEditMax = 5000;
+
 // The values of the log fetch dialog's controls, named after them.
 struct TLogDownControls {
   TLogSpanChoice Checked = TLogSpanChoice::Time;

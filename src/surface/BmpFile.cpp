@@ -1,7 +1,8 @@
 #include "surface/BmpFile.h"
 
 #include <cstdint>
-#include <stdexcept>
+
+#include "platform/Exception.h"
 
 namespace sorvandel {
 
@@ -22,7 +23,7 @@ std::size_t BmpRowBytes(int width) { return (static_cast<std::size_t>(width) * 3
 
 std::string BmpFileBytes(int width, int height, const std::string& rows) {
   if (width < 0 || height < 0 || rows.size() != BmpRowBytes(width) * static_cast<std::size_t>(height))
-    throw std::invalid_argument("BmpFileBytes: rows do not fit the size");
+    throw ERangeError("BmpFileBytes: rows do not fit the size");
   std::string out;
   out.reserve(kBmpHeaderBytes + rows.size());
   out += "BM";

@@ -13,7 +13,8 @@ constexpr std::size_t kBmpHeaderBytes = 14 + 40;
 // Bytes of one padded row of `width` pixels.
 std::size_t BmpRowBytes(int width);
 
-// `rows` holds height * BmpRowBytes(width) bytes, as GetDIBits gives them.
+// `rows` holds height * BmpRowBytes(width) bytes, as GetDIBits gives them;
+// ERangeError when it does not.
 std::string BmpFileBytes(int width, int height, const std::string& rows);
 
 }  // namespace sorvandel

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/CodePageWin32.h"
+#include "platform/FileIo.h"
 #include "platform/GuardedCallWin32.h"
-#include "platform/Mbcs.h"
 #include "platform/SysUtils.h"
 #include "surface/SurfaceBitmapWin32.h"
 #include "surface/SurfaceKey.h"
@@ -18,15 +18,6 @@ template <typename Function>
 Function Export(HMODULE module, const char* name) {
   // The names are looked up exactly as they stand: case matters.
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-// The path up to and including its last backslash, by whole Shift_JIS
-// characters: a second byte 0x5C (as in "ソ") is no separator.
-std::string DirectoryOf(const std::string& path) {
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < path.size(); i += CharLength(path, i))
-    if (path[i] == '\\') end = i + 1;
-  return path.substr(0, end);
 }
 
 }  // namespace
@@ -52,7 +43,8 @@ void TSppImplementation1::BindExports() {
 // other error of the plug-in's own code.
 
 void TSppImplementation1::Load() {
-  const std::string directory = DirectoryOf(Plugin.FileName);
+  // The list names each plug-in as its directory, "\\" and the file name.
+  const std::string directory = ExtractFilePath(Plugin.FileName);
   GuardedCall([&] { FLoad(directory.c_str()); });
 }
 

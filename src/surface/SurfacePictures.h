@@ -1,7 +1,8 @@
 // What the page renderer needs of the surface pictures: a source that answers
 // the picture of a ghost name and surface number (the plug-in list), and
-// bitmaps it fills that can be saved as files. The main window also reloads
-// the plug-in list, through ISurfacePluginList.
+// bitmaps it fills that can be saved as files. The program's plug-in list is
+// also an ISurfacePluginList; the program's entry reloads it when the main
+// window asks (the window holds only the source and a reload function).
 #pragma once
 
 #include <memory>
@@ -29,7 +30,7 @@ class ISurfacePictureSource {
   virtual bool GetSurfaceImage(const std::string& ghost, int surface, ISurfaceBitmap& bitmap) = 0;
 };
 
-// The program-wide plug-in list as the main window holds it.
+// The program-wide plug-in list, as the program's entry holds it.
 class ISurfacePluginList : public ISurfacePictureSource {
  public:
   // Releases every plug-in and every remembered answer, then loads each

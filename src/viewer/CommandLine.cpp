@@ -26,8 +26,8 @@ bool SetSpan(ILogDownForm& dialog, const std::string& mode, const std::string& v
   if (mode == "past") {
     std::optional<std::int32_t> minutes = TryStrToInt(value);
     if (!minutes) return false;
-    // The spin edit holds 1 to 5000; the third unit is minutes.
-    controls.TimeSpinEdit = std::min<std::int32_t>(std::max<std::int32_t>(*minutes, 1), 5000);
+    // The spin edit's range holds the count; the third unit is minutes.
+    controls.TimeSpinEdit = std::clamp(*minutes, kTimeSpinEditMin, kTimeSpinEditMax);
     controls.UnitComboBox = 2;
     controls.Checked = TLogSpanChoice::Time;
   } else if (mode == "term") {

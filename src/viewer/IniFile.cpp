@@ -45,24 +45,6 @@ std::string Trim(const std::string& s) {
   return TrimRight(s.substr(start));
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Names match without regard to ASCII case. A double-byte character is
-// compared as it is: its second byte may fall in A-Z or a-z.
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size();) {
-    std::size_t len = CharLength(a, i);
-    if (len == 2) {
-      if (a.compare(i, 2, b, i, 2) != 0) return false;
-    } else if (UpperAscii(a[i]) != UpperAscii(b[i])) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
 // The name a "[" name "]" line opens; nothing for any other line. The last
 // "]" closes the name, so a name may hold "]" itself.
 std::optional<std::string> SectionName(const std::string& line) {
@@ -113,7 +95,7 @@ bool FindSection(const Lines& lines, const std::string& name, std::size_t* begin
       *end = i;
       return true;
     }
-    if (SameName(*header, name)) {
+    if (SameTextIgnoringCase(*header, name)) {
       found = true;
       *begin = i + 1;
     }
@@ -124,7 +106,7 @@ bool FindSection(const Lines& lines, const std::string& name, std::size_t* begin
 
 std::size_t FindKey(const Lines& lines, std::size_t begin, std::size_t end, const std::string& key) {
   for (std::size_t i = begin; i < end; ++i) {
-    if (!IsBlankLine(lines[i].text) && SameName(ParseKeyLine(lines[i].text).name, key)) return i;
+    if (!IsBlankLine(lines[i].text) && SameTextIgnoringCase(ParseKeyLine(lines[i].text).name, key)) return i;
   }
   return std::string::npos;
 }

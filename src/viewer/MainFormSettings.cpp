@@ -99,15 +99,14 @@ void TMainForm::ReadSettings() {
   EmulationMenuChecked = ini.ReadBool("General", "RenderingMode", true);
   FSppDir = ini.ReadString("General", "SppDir", "");
   FSurfaceCacheDir = ini.ReadString("General", "SurfaceCacheDir", ProgramDir + "cache" + PathSeparator());
-  FormTop = ini.ReadInteger("Form", "Top", 145);
-  FormLeft = ini.ReadInteger("Form", "Left", 209);
-  FormWidth = ini.ReadInteger("Form", "Width", 440);
-  FormHeight = ini.ReadInteger("Form", "Height", 351);
-  FHtmlFont = ini.ReadString("HTML", "Font", "ＭＳ 明朝");
+  FormTop = ini.ReadInteger("Form", "Top", kDefaultFormBounds.Top);
+  FormLeft = ini.ReadInteger("Form", "Left", kDefaultFormBounds.Left);
+  FormWidth = ini.ReadInteger("Form", "Width", kDefaultFormBounds.Width);
+  FormHeight = ini.ReadInteger("Form", "Height", kDefaultFormBounds.Height);
+  FHtmlFont = ini.ReadString("HTML", "Font", kDefaultHtmlFont);
   FLUID = ini.ReadString("General", "LUID", "");
   // The pager divides by the count; a value below 1 is unusable, so the
   // default stands in for it.
-  const std::int32_t kDefaultPageCount = 100;
   FPageCount = ini.ReadInteger("General", "1PageCount", kDefaultPageCount);
   if (FPageCount < 1) FPageCount = kDefaultPageCount;
   FFMONames = SplitNames(ini.ReadString("Play", "FMO", "Sakura"));

@@ -2,7 +2,6 @@
 // browser's size in its panel, the load state and the exit command.
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
-#include "platform/Mbcs.h"
 #include "script/PatternFile.h"
 #include "viewer/MainFormUnit.h"
 
@@ -14,23 +13,9 @@ namespace {
 
 const char kPluginPrompt[] = "プラグインディレクトリを設定して下さい";
 
-// The directory part of a path with its trailing delimiter; a second byte
-// 0x5C of a Shift_JIS character is no backslash.
-std::string ExtractFilePath(const std::string& path) {
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < path.size(); i += CharLength(path, i)) {
-    char c = path[i];
-    if (c == '\\' || c == '/' || c == ':') end = i + 1;
-  }
-  return path.substr(0, end);
-}
-
 }  // namespace
 
-void TMainForm::ShowHandlerError(const std::exception& error) {
-  const auto* ours = dynamic_cast<const Exception*>(&error);
-  View->ShowError(ours != nullptr ? ours->Message() : error.what());
-}
+void TMainForm::ShowHandlerError(const std::exception& error) { View->ShowError(ExceptionMessage(error)); }
 
 void TMainForm::FormCreate() {
   try {
@@ -83,8 +68,10 @@ void TMainForm::PluginSetMenuClick() {
 }
 
 void TMainForm::BrowserPanelResize() {
+  // The browser leaves this much of the panel's width free.
+  constexpr int kBrowserWidthMargin = 10;
   const TSize panel = View->BrowserPanelSize();
-  View->SetBrowserSize(TSize{panel.Width - 10, panel.Height});
+  View->SetBrowserSize(TSize{panel.Width - kBrowserWidthMargin, panel.Height});
 }
 
 void TMainForm::MozillaBrowserDownloadBegin() {

@@ -7,8 +7,6 @@
 
 namespace sorvandel {
 
-const char kApplicationTitle[] = "Sorvandel";
-
 TMainForm::TMainForm(std::string program_dir, const TEdition& edition)
     : TComponent(nullptr),
       FSurfaceCacheDir(program_dir + "cache" + PathSeparator()),

@@ -15,6 +15,7 @@
 
 #include "ghost/PlaybackSender.h"
 #include "model/MessageItem.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/Classes.h"
 #include "platform/DateTime.h"
 #include "platform/DateTimeText.h"
@@ -33,13 +34,16 @@ class ILogDownFormFactory;
 class ISettingForm;
 class TPageNavigation;
 
-// The application title: captions the window and the message boxes and
-// names the settings file.
-extern const char kApplicationTitle[];
-
 struct TFormBounds {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
+
+// The main window's place and size, and the page font, until the settings
+// file gives others.
+constexpr TFormBounds kDefaultFormBounds{209, 145, 440, 351};
+inline constexpr char kDefaultHtmlFont[] = "ＭＳ 明朝";
+// Messages a page, until the settings file gives another count.
+constexpr std::int32_t kDefaultPageCount = 100;
 
 struct TSize {
   int Width = 0, Height = 0;
@@ -106,16 +110,17 @@ class TMainForm : public TComponent {
 
   // --- Settings (kept in "Sorvandel.ini" beside the program).
   std::string FSppDir;
-  std::string FHtmlFont = "ＭＳ 明朝";
+  std::string FHtmlFont = kDefaultHtmlFont;
   std::string FLUID;
-  std::string FSurfaceCacheDir;   // ends with the path separator
-  std::int32_t FPageCount = 100;  // at least 1 at all times
+  std::string FSurfaceCacheDir;                 // ends with the path separator
+  std::int32_t FPageCount = kDefaultPageCount;  // at least 1 at all times
   bool FPlayEnabled = false;
   TStringList FFMONames{"Sakura"};
   // The rendering mode: checked is the ghost-placement mode, unchecked the
   // left-aligned one (the left-aligned menu item shows the opposite).
   bool EmulationMenuChecked = true;
-  int FormTop = 145, FormLeft = 209, FormWidth = 440, FormHeight = 351;
+  int FormTop = kDefaultFormBounds.Top, FormLeft = kDefaultFormBounds.Left,
+      FormWidth = kDefaultFormBounds.Width, FormHeight = kDefaultFormBounds.Height;
   // Read at start-up only, never written.
   std::string FServiceHost = "localhost";  // host, optionally ":" port (80 without)
   std::string FAuthorSite;                 // the version box's web site; empty: none

@@ -6,6 +6,7 @@
 
 #include "ghost/SakuraProcess.h"
 #include "platform/Exception.h"
+#include "platform/Mbcs.h"
 
 namespace sorvandel {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Exception.h"
+#include "platform/FileIo.h"
 #include "platform/Mbcs.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
@@ -67,6 +68,25 @@ TEST(MbcsTest, SecondByteOfADoubleByteCharacterIsNeverMatched) {
   EXPECT_EQ(ReplaceAllChars("abc", "", "x"), "abc");
   // A lead byte at the very end stands alone.
   EXPECT_EQ(ReplaceAllChars("a\x83", "a", "b"), "b\x83");
+}
+
+TEST(ExtractFilePathTest, CutsAfterTheLastSeparatorOrDriveColonByWholeCharacters) {
+  const struct {
+    const char* path;
+    const char* directory;
+  } cases[] = {
+      {"C:\\spp\\a.dll", "C:\\spp\\"},
+      {"C:/spp/a.dll", "C:/spp/"},
+      {"C:\\spp/sub\\a.dll", "C:\\spp/sub\\"},
+      {"C:a.dll", "C:"},
+      {"a.dll", ""},
+      {"", ""},
+      {"C:\\spp\\", "C:\\spp\\"},
+      // "ソ" is 0x83 0x5C: its second byte is no backslash.
+      {"C:\\\x83\x5C\x83\x74\x83\x67", "C:\\"},
+      {"C:\\\x83\x5C\\a.dll", "C:\\\x83\x5C\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtractFilePath(c.path), c.directory) << c.path;
 }
 
 TEST(StrToIntTest, ReadsDecimalAndHexadecimalWithinThirtyTwoBits) {

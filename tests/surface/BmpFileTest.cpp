@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Exception.h"
 #include "surface/BmpFile.h"
 
 namespace sorvandel {
@@ -44,6 +45,14 @@ TEST(BmpFileTest, HeadersDescribeABottomUp24BitPictureFollowedByItsRows) {
   EXPECT_EQ(U32(file, 34), 24u);
   EXPECT_EQ(U32(file, 46), 0u);  // no colour table
   EXPECT_EQ(file.substr(54), rows);
+}
+
+// Rows of another size are the caller's fault, raised as the program's own
+// error so that the handlers that report errors see it.
+TEST(BmpFileTest, RowsOfAnotherSizeRaiseARangeError) {
+  EXPECT_THROW(BmpFileBytes(3, 2, std::string(23, '\0')), ERangeError);
+  EXPECT_THROW(BmpFileBytes(3, 2, std::string(25, '\0')), ERangeError);
+  EXPECT_THROW(BmpFileBytes(-1, 0, ""), ERangeError);
 }
 
 }  // namespace
