@@ -40,6 +40,18 @@ std::wstring SystemPath(const std::string& path) {
   return L"\\\\?\\" + dir + name;
 }
 
+// Writes in pieces of at most 1 MiB; false when any piece is not written whole.
+bool WriteAll(HANDLE h, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written != chunk) return false;
+    done += written;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string ReadFileBytes(const std::string& path) {
@@ -60,14 +72,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw EFCreateError(CreateErrorText(path));
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    DWORD written = 0;
-    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
-    done += written;
-  }
+  bool ok = WriteAll(h, bytes);
   ok = CloseHandle(h) && ok;
   if (!ok) throw EFCreateError(CreateErrorText(path));
 }
@@ -88,14 +93,7 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw EFCreateError(CreateErrorText(path));
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    DWORD written = 0;
-    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
-    done += written;
-  }
+  bool ok = WriteAll(h, bytes);
   ok = ok && FlushFileBuffers(h);
   ok = CloseHandle(h) && ok;
   if (ok) {
