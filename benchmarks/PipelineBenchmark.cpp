@@ -4,7 +4,7 @@
 //
 // Every case generates its log once (deterministically) and renders it once
 // untimed, keeping the pages as the floor's data; neither counts. Each
-// iteration then times one LoadLog on a fresh TMainForm in a fresh
+// iteration then times one LoadLog by a fresh pager in a fresh
 // directory, and afterwards the floor, best of three. Only LoadLog is
 // reported as the iteration time (manual time); the floor is a counter, so
 // the ratio comes from one run under the same conditions. The CPU column

@@ -25,17 +25,17 @@ std::string DataFile(const std::string& name) {
   return std::string(SORVANDEL_SOURCE_DIR) + PathSeparator() + "data" + PathSeparator() + name;
 }
 
-// The patterns are read once, as the program does at start-up.
-const TStringList& TagPatterns() {
-  static const TStringList lines = LoadPatternFile(DataFile("tagpat.txt"));
-  return lines;
-}
-const TStringList& MetaPatterns() {
-  static const TStringList lines = LoadPatternFile(DataFile("metapat.txt"));
-  return lines;
-}
-
 }  // namespace
+
+TSsParser& ShippedParser() {
+  static TSsParser* const parser = [] {
+    auto* p = new TSsParser();
+    p->TagPattern = LoadPatternFile(DataFile("tagpat.txt"));
+    p->MetaPattern = LoadPatternFile(DataFile("metapat.txt"));
+    return p;
+  }();
+  return *parser;
+}
 
 std::string MakeTempDir() {
   namespace fs = std::filesystem;
@@ -54,20 +54,24 @@ std::string MakeTempDir() {
 
 void RemoveDir(const std::string& dir) { std::filesystem::remove_all(dir); }
 
-std::unique_ptr<TMainForm> NewForm(const std::string& dir, int page_size) {
-  auto form = std::make_unique<TMainForm>(dir, InternetExplorerEdition());
-  form->FPageCount = page_size;
-  form->EmulationMenuChecked = true;
-  form->FormatSettings = TFormatSettings();
-  form->SsParser.TagPattern = TagPatterns();
-  form->SsParser.MetaPattern = MetaPatterns();
-  return form;
+std::unique_ptr<TLogPager> NewPager(const std::string& dir, int page_size) {
+  TRenderSettings render;
+  render.SurfaceCacheDir = dir + "cache" + PathSeparator();
+  TPageSettings page;
+  page.PageCount = page_size;
+  return std::make_unique<TLogPager>(ShippedParser(), InternetExplorerEdition(), nullptr, render, page,
+                                     dir + "long");
+}
+
+TLogLoadSummary LoadLog(const std::string& dir, int page_size, const std::string& log) {
+  TComponent records(nullptr);
+  return NewPager(dir, page_size)->LoadLog(log, &records);
 }
 
 Pages RenderUntimed(const std::string& log, int page_size) {
   Pages pages;
   const std::string dir = MakeTempDir();
-  pages.count = NewForm(dir, page_size)->LoadLog(log).Pages;
+  pages.count = LoadLog(dir, page_size, log).Pages;
   for (int p = 0; p < pages.count; ++p) {
     std::string name = "long" + IntToStr(p) + ".html";
     std::string bytes = ReadFileBytes(dir + name);
@@ -82,11 +86,12 @@ LoadFigures TimedLoad(const std::string& log, int page_size) {
   LoadFigures figures;
   const std::string dir = MakeTempDir();
   {
-    auto form = NewForm(dir, page_size);
+    auto pager = NewPager(dir, page_size);
+    TComponent records(nullptr);
     const std::size_t before = HeapLiveBytes();
     ResetHeapPeak();
     const Clock::time_point start = Clock::now();
-    TLogLoadSummary summary = form->LoadLog(log);
+    TLogLoadSummary summary = pager->LoadLog(log, &records);
     figures.seconds = SecondsSince(start);
     figures.peak_bytes = HeapPeakBytes() - before + log.size();
     figures.records = summary.Records;

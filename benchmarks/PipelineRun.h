@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/MainFormUnit.h"
+#include "script/SsParser.h"
+#include "viewer/LogPager.h"
 
 namespace sorvandel::bench {
 
@@ -19,9 +20,15 @@ namespace sorvandel::bench {
 std::string MakeTempDir();
 void RemoveDir(const std::string& dir);
 
-// A main window with the shipped patterns, the ghost-placement mode, the
-// Internet Explorer edition and default formats, writing into `dir`.
-std::unique_ptr<TMainForm> NewForm(const std::string& dir, int page_size);
+// A tokenizer with the shipped patterns, read once, as the program reads
+// them at start-up.
+TSsParser& ShippedParser();
+// The pager of one load as the viewer makes it: the shipped patterns, the
+// ghost-placement mode, the Internet Explorer edition and default formats,
+// with no plug-ins, writing "long<n>.html" into `dir`.
+std::unique_ptr<TLogPager> NewPager(const std::string& dir, int page_size);
+// One load by a fresh pager; the records go with it.
+TLogLoadSummary LoadLog(const std::string& dir, int page_size, const std::string& log);
 
 // The pages of one untimed load, kept for the floor.
 struct Pages {
@@ -39,7 +46,7 @@ struct LoadFigures {
   int records = 0;
   int pages = 0;
 };
-// One LoadLog on a fresh window in a fresh directory, removed afterwards.
+// One LoadLog by a fresh pager in a fresh directory, removed afterwards.
 LoadFigures TimedLoad(const std::string& log, int page_size);
 
 // The floor: best of `tries` plain writes of the pages, each into a fresh

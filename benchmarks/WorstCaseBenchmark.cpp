@@ -14,8 +14,11 @@
 
 #include "PipelineRun.h"
 #include "editions/Edition.h"
+#include "ghost/PlayLink.h"
 #include "ghost/SakuraProcess.h"
 #include "model/HeadValue.h"
+#include "model/MessageItem.h"
+#include "platform/Classes.h"
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
 #include "platform/Mbcs.h"
@@ -24,7 +27,7 @@
 #include "script/SsParser.h"
 #include "surface/SurfaceCache.h"
 #include "viewer/IniFile.h"
-#include "viewer/MainFormUnit.h"
+#include "viewer/ScriptRenderer.h"
 #include "viewer/TextConversion.h"
 
 using namespace sorvandel;
@@ -38,20 +41,10 @@ std::string Repeat(const std::string& piece, std::size_t bytes) {
   return out;
 }
 
-TSsParser& ShippedParser() {
-  static TSsParser* parser = [] {
-    auto* p = new TSsParser();
-    std::unique_ptr<TMainForm> form = NewForm(MakeTempDir(), 100);
-    p->TagPattern = form->SsParser.TagPattern;
-    p->MetaPattern = form->SsParser.MetaPattern;
-    return p;
-  }();
-  return *parser;
-}
-
-TMainForm& Form() {
-  static std::unique_ptr<TMainForm> form = NewForm(MakeTempDir(), 100);
-  return *form;
+// The renderer of one load, made once for every run.
+TScriptRenderer& Renderer() {
+  static TScriptRenderer renderer(ShippedParser(), InternetExplorerEdition(), nullptr, {"/v/cache/", true});
+  return renderer;
 }
 
 struct WorstCase {
@@ -79,13 +72,13 @@ const std::vector<WorstCase>& Cases() {
          TMessageItem record(nullptr);
          record.IfGhost = "さくら";
          record.ScriptText = s;
-         benchmark::DoNotOptimize(Form().ScriptToHtml(record));
+         benchmark::DoNotOptimize(Renderer().ScriptToHtml(record));
        }},
       {"renderer: \\n[ and text", 20000, [](std::size_t n) { return Repeat("\\n[a ", n); },
        [](const std::string& s) {
          TMessageItem record(nullptr);
          record.ScriptText = s;
-         benchmark::DoNotOptimize(Form().ScriptToHtml(record));
+         benchmark::DoNotOptimize(Renderer().ScriptToHtml(record));
        }},
       {"UrlTagToLinks: many groups", 20000,
        [](std::size_t n) { return "\\URL" + Repeat("[http://a.b.c/d/e.html][t]", n); },
@@ -108,8 +101,8 @@ const std::vector<WorstCase>& Cases() {
       {"ParsePlayUrl: commas and slashes", 100000,
        [](std::size_t n) { return "http://vivodediduzavedivi/" + Repeat(",/%2C\\e,", n); },
        [](const std::string& s) {
-         static TMainForm form("/v/", InternetExplorerEdition());
-         benchmark::DoNotOptimize(form.ParsePlayUrl(s));
+         static TComponent records(nullptr);
+         benchmark::DoNotOptimize(ReadPlayUrl(s, &records));
        }},
       {"THeadValue: many short lines", 100000, [](std::size_t n) { return Repeat("a: b\r\n", n); },
        [](const std::string& s) { benchmark::DoNotOptimize(THeadValue(s).Values("z")); }},
@@ -120,14 +113,14 @@ const std::vector<WorstCase>& Cases() {
        },
        [](const std::string& s) {
          const std::string dir = MakeTempDir();
-         NewForm(dir, 100)->LoadLog(s);
+         LoadLog(dir, 100, s);
          RemoveDir(dir);
        }},
       {"log parser: many fields", 100000,
        [](std::size_t n) { return "Result: OK\r\n\r\n\r\n20041214093015" + std::string(n, '\t') + "\r\n"; },
        [](const std::string& s) {
          const std::string dir = MakeTempDir();
-         NewForm(dir, 100)->LoadLog(s);
+         LoadLog(dir, 100, s);
          RemoveDir(dir);
        }},
       // A ghost host's list of many ghosts, three lines each: every line's

@@ -11,12 +11,14 @@
 
 #include "FuzzSupport.h"
 #include "editions/Edition.h"
+#include "platform/Classes.h"
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
+#include "script/SsParser.h"
 #include "support/PageMarkup.h"
-#include "viewer/MainFormUnit.h"
+#include "viewer/LogPager.h"
 
 using namespace sorvandel;
 
@@ -25,22 +27,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned char settings = data[0];
   const std::string log(reinterpret_cast<const char*>(data) + 1, size - 1);
   fuzz::CleanScratchDir();
-  TMainForm form(fuzz::ScratchDir(), (settings & 8) ? MozillaEdition() : InternetExplorerEdition());
-  form.FPageCount = 1 + (settings & 3);
-  form.EmulationMenuChecked = (settings & 4) == 0;
-  form.FSurfaceCacheDir = "C:\\v\\cache\\";
-  form.SsParser.TagPattern = fuzz::ShippedTagPatterns();
-  form.SsParser.MetaPattern = fuzz::ShippedMetaPatterns();
+  // The shipped patterns, compiled once for every input.
+  static TSsParser parser;
+  if (parser.TagPattern.Count() == 0) {
+    parser.TagPattern = fuzz::ShippedTagPatterns();
+    parser.MetaPattern = fuzz::ShippedMetaPatterns();
+  }
+  TPageSettings page_settings;
+  page_settings.PageCount = 1 + (settings & 3);
+  const std::string base_path = fuzz::ScratchDir() + "long";
+  TLogPager pager(parser, (settings & 8) ? MozillaEdition() : InternetExplorerEdition(), nullptr,
+                  {"C:\\v\\cache\\", (settings & 4) == 0}, page_settings, base_path);
+  TComponent records(nullptr);
   TLogLoadSummary summary;
   try {
-    summary = form.LoadLog(log);
+    summary = pager.LoadLog(log, &records);
   } catch (const Exception&) {
     return 0;  // a bad line or a surface tag that is no number
   }
   if (!summary.Loaded) return 0;
-  fuzz::Check(summary.Pages == summary.Records / form.FPageCount + 1, "wrong number of pages");
+  fuzz::Check(summary.Pages == summary.Records / page_settings.PageCount + 1, "wrong number of pages");
   for (int page = 0; page < summary.Pages; ++page) {
-    const std::string text = ReadFileBytes(form.PageBasePath() + IntToStr(page) + ".html");
+    const std::string text = ReadFileBytes(base_path + IntToStr(page) + ".html");
     fuzz::Check(CrLfLines(text) == text, "a page line does not end in CR LF");
     // Whatever the log holds, a page holds only the elements and
     // attributes that the page template and the renderer write.

@@ -9,17 +9,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "editions/Edition.h"
+#include "model/MessageItem.h"
 #include "platform/Exception.h"
 #include "platform/Mbcs.h"
 #include "platform/StringList.h"
+#include "script/SsParser.h"
 #include "support/PageMarkup.h"
-#include "viewer/MainFormUnit.h"
+#include "viewer/ScriptRenderer.h"
 #include "viewer/TextConversion.h"
 
 using namespace sorvandel;
@@ -34,7 +37,7 @@ struct State {
 
 std::string Output(const std::string& tag) {
   if (tag == "\\0" || tag == "\\1" || tag == "\\h" || tag == "\\u") return tag;
-  if (TMainForm::IsSurfaceTag(tag)) return tag;
+  if (TScriptRenderer::IsSurfaceTag(tag)) return tag;
   if (tag == "\\n" || tag == "\\n[half]") return "<br>";
   if (tag == "\\_s") return tag;
   if (tag.compare(0, 4, "\\URL") == 0) return UrlTagToLinks(tag);
@@ -96,15 +99,23 @@ bool MarkupBeginsInLinks(const TSsParser& p, const Ranges& links) {
   return false;
 }
 
+// A balloon of the algorithm: its body and the state it is shown in.
+struct Balloon {
+  State state;
+  std::string body;
+};
+
 // The renderer's steps as the algorithm gives them, kept apart from the
 // program's own so that an optimisation of one is checked by the other.
-std::string Reference(TMainForm& form, const TMessageItem& record) {
-  TSsParser& p = form.SsParser;
-  const std::string& ghost = record.IfGhost;
+// The parses are the same in every mode and edition, so they are made
+// once for an input; ReferenceRows then lays the balloons out.
+std::vector<Balloon> ReferenceBalloons(TSsParser& p, const TMessageItem& record) {
   State s;
+  std::vector<Balloon> balloons;
   p.InputString(record.ScriptText);
   for (int i = 0; i < p.Count(); ++i) {
-    if (p.MarkUpType(i) == mtTag && TMainForm::IsSurfaceTag(p.Str(i))) TMainForm::SurfaceNumber(p.Str(i));
+    if (p.MarkUpType(i) == mtTag && TScriptRenderer::IsSurfaceTag(p.Str(i)))
+      TScriptRenderer::SurfaceNumber(p.Str(i));
   }
   for (int i = 0; i < p.Count(); ++i) {
     const std::string text = p.Str(i);
@@ -150,7 +161,6 @@ std::string Reference(TMainForm& form, const TMessageItem& record) {
     }
   }
   segments.push_back(current);
-  std::string rows;
   for (const auto& segment : segments) {
     p.InputString(segment);
     std::string body;
@@ -166,8 +176,8 @@ std::string Reference(TMainForm& form, const TMessageItem& record) {
         s.scope = 1;
       } else if (tag == "\\_s") {
         s.synchronized = !s.synchronized;
-      } else if (TMainForm::IsSurfaceTag(tag)) {
-        std::int32_t n = TMainForm::SurfaceNumber(tag);
+      } else if (TScriptRenderer::IsSurfaceTag(tag)) {
+        std::int32_t n = TScriptRenderer::SurfaceNumber(tag);
         if (s.synchronized)
           s.main_surface = s.partner_surface = n;
         else if (s.scope == 0)
@@ -177,17 +187,34 @@ std::string Reference(TMainForm& form, const TMessageItem& record) {
       }
     }
     if (ReplaceAllChars(body, "<br>", "").empty()) continue;
-    const std::string a = form.SurfaceImageTag(s.main_surface, ghost);
-    const std::string k = form.SurfaceImageTag(s.partner_surface, ghost);
+    balloons.push_back({s, body});
+  }
+  return balloons;
+}
+
+std::string ReferenceRows(const std::vector<Balloon>& balloons, const TEdition& edition,
+                          const TRenderSettings& settings, const std::string& ghost) {
+  // A surface's image tag is asked for once; balloons show few surfaces.
+  std::map<std::int32_t, std::string> tags;
+  auto tag = [&](std::int32_t surface) -> const std::string& {
+    auto found = tags.find(surface);
+    if (found == tags.end())
+      found = tags.emplace(surface, edition.SurfaceImageTag(settings.SurfaceCacheDir, surface, ghost)).first;
+    return found->second;
+  };
+  std::string rows;
+  for (const auto& [s, body] : balloons) {
+    const std::string& a = tag(s.main_surface);
+    const std::string& k = tag(s.partner_surface);
     const std::string sync =
         "<table border=\"0\" summary=\"シンクロナイズドセッション\"><tr bgcolor=\"#7FFFD4\"><td>";
-    if (s.synchronized && form.EmulationMenuChecked)
+    if (s.synchronized && settings.Emulation)
       rows += "<div align=\"center\">" + sync + k + "</td><td>" + body + "</td><td>" + a +
               "</td></tr></table></div>";
     else if (s.synchronized)
       rows += "<div align=\"left\">" + sync + a + k + "</td><td width=\"100%\">" + body +
               "</td></tr></table></div>";
-    else if (s.scope == 0 && form.EmulationMenuChecked)
+    else if (s.scope == 0 && settings.Emulation)
       rows +=
           "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
           "width=\"100%\">" +
@@ -215,28 +242,41 @@ std::string Run(const std::string& what, const std::function<std::string()>& ren
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  TStringList tags = fuzz::ShippedTagPatterns(), metas = fuzz::ShippedMetaPatterns();
+  // The shipped patterns are compiled once for every input; an input's own
+  // patterns get a tokenizer of their own.
+  static TSsParser shipped;
+  if (shipped.TagPattern.Count() == 0) {
+    shipped.TagPattern = fuzz::ShippedTagPatterns();
+    shipped.MetaPattern = fuzz::ShippedMetaPatterns();
+  }
+  TSsParser own;
+  TSsParser* parser = &shipped;
   if (!input.empty() && input[0] == '\x01') {
     std::size_t nul1 = input.find('\0');
     std::size_t nul2 = nul1 == std::string::npos ? nul1 : input.find('\0', nul1 + 1);
     if (nul2 == std::string::npos) return 0;
-    tags.SetText(input.substr(1, nul1 - 1));
-    metas.SetText(input.substr(nul1 + 1, nul2 - nul1 - 1));
+    own.TagPattern.SetText(input.substr(1, nul1 - 1));
+    own.MetaPattern.SetText(input.substr(nul1 + 1, nul2 - nul1 - 1));
+    parser = &own;
     input = input.substr(nul2 + 1);
   }
   const std::size_t tab = input.find('\t');
   TMessageItem record(nullptr);
   record.IfGhost = tab == std::string::npos ? std::string("さくら") : input.substr(0, tab);
   record.ScriptText = tab == std::string::npos ? input : input.substr(tab + 1);
+  std::vector<Balloon> balloons;
+  const std::string parse_error = Run("reference", [&] {
+    balloons = ReferenceBalloons(*parser, record);
+    return std::string();
+  });
   for (const TEdition* edition : {&InternetExplorerEdition(), &MozillaEdition()}) {
     for (bool emulation : {true, false}) {
-      TMainForm form("/v/", *edition);
-      form.FSurfaceCacheDir = "C:\\v\\cache\\";
-      form.EmulationMenuChecked = emulation;
-      form.SsParser.TagPattern = tags;
-      form.SsParser.MetaPattern = metas;
-      const std::string got = Run("program", [&] { return form.ScriptToHtml(record); });
-      const std::string want = Run("reference", [&] { return Reference(form, record); });
+      const TRenderSettings settings{"C:\\v\\cache\\", emulation};
+      TScriptRenderer renderer(*parser, *edition, nullptr, settings);
+      const std::string got = Run("program", [&] { return renderer.ScriptToHtml(record); });
+      const std::string want = !parse_error.empty() ? parse_error : Run("reference", [&] {
+        return ReferenceRows(balloons, *edition, settings, record.IfGhost);
+      });
       // Both raise the same error text; only the labels differ.
       const bool same =
           got == want || (got.rfind("program error: ", 0) == 0 && want.rfind("reference error: ", 0) == 0 &&

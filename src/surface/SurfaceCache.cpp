@@ -66,8 +66,12 @@ std::string EscapeFileName(const std::string& text) {
   return out;
 }
 
+std::string SurfaceCacheFilePrefix(const std::string& cache_dir, const std::string& ghost) {
+  return cache_dir + EscapeFileName(ghost);
+}
+
 std::string SurfaceCacheFileName(const std::string& cache_dir, const std::string& ghost, int surface) {
-  return cache_dir + EscapeFileName(ghost) + IntToStr(surface) + ".bmp";
+  return SurfaceCacheFilePrefix(cache_dir, ghost) + IntToStr(surface) + kSurfaceCacheFileExtension;
 }
 
 std::string SurfaceImageFile(const std::string& cache_dir, const std::string& ghost, int surface) {

@@ -15,6 +15,10 @@ std::string EscapeFileName(const std::string& text);
 // Cache directory (used as it is, so it ends with a separator), the escaped
 // ghost name, the surface number and ".bmp".
 std::string SurfaceCacheFileName(const std::string& cache_dir, const std::string& ghost, int surface);
+// What every cache file name of a ghost begins with: the directory and the
+// escaped ghost name. The number and kSurfaceCacheFileExtension follow.
+std::string SurfaceCacheFilePrefix(const std::string& cache_dir, const std::string& ghost);
+inline constexpr char kSurfaceCacheFileExtension[] = ".bmp";
 
 // The file an image tag shows: surface -1 has the one fixed picture
 // "General-1.bmp", every other surface its cache file.

@@ -17,6 +17,13 @@ TMainForm::TMainForm(std::string program_dir, const TEdition& edition)
 
 std::string TMainForm::BuildPlayUrl(const TMessageItem& record) const { return Edition.BuildPlayUrl(record); }
 
+TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
+  TLogPager pager = NewLogPager();
+  const TLogLoadSummary summary = pager.LoadLog(log_text, this);
+  if (summary.Loaded && View != nullptr) View->Navigate(pager.FirstPage());
+  return summary;
+}
+
 TMessageItem* TMainForm::ParsePlayUrl(const std::string& url) { return ReadPlayUrl(url, this); }
 
 std::string TMainForm::SurfaceImageTag(int surface, const std::string& ghost) const {

@@ -1,5 +1,5 @@
 // The viewer's main window as the core sees it: the settings fields, the
-// tokenizer, and the members that turn a log into page files. The Windows
+// tokenizer, and the handlers of its menus and browser. The Windows
 // shell owns the real window and reaches the core through this class; the
 // core reaches the window through IMainView.
 #pragma once
@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ghost/PlaybackSender.h"
@@ -22,6 +21,7 @@
 #include "platform/StringList.h"
 #include "script/SsParser.h"
 #include "service/LogDownForm.h"
+#include "viewer/LogPager.h"
 #include "viewer/MenuCommands.h"
 
 namespace sorvandel {
@@ -32,18 +32,14 @@ struct THttpDownload;
 class IHttpWorkers;
 class ILogDownFormFactory;
 class ISettingForm;
-class TPageNavigation;
 
 struct TFormBounds {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
-// The main window's place and size, and the page font, until the settings
-// file gives others.
+// The main window's place and size until the settings file gives others
+// (the page font and count: viewer/PageTemplate.h).
 constexpr TFormBounds kDefaultFormBounds{209, 145, 440, 351};
-inline constexpr char kDefaultHtmlFont[] = "ＭＳ 明朝";
-// Messages a page, until the settings file gives another count.
-constexpr std::int32_t kDefaultPageCount = 100;
 
 struct TSize {
   int Width = 0, Height = 0;
@@ -95,12 +91,6 @@ class IMainView {
   virtual void Terminate() = 0;
 };
 
-struct TLogLoadSummary {
-  bool Loaded = false;  // false: the text was no log; nothing was done
-  int Records = 0;
-  int Pages = 0;
-};
-
 class TMainForm : public TComponent {
  public:
   // `program_dir` ends with the path separator; page files, the settings
@@ -149,26 +139,23 @@ class TMainForm : public TComponent {
   IMainView* View = nullptr;
   TSsParser SsParser;
 
-  // --- The log pipeline.
-  // Parses the log text, writes the page files "long<n>.html" beside the
-  // program and points the browser at the first.
-  TLogLoadSummary LoadLog(const std::string& log_text);
+  // --- The log pipeline (viewer/LogPager.h, ScriptRenderer.h), made
+  // afresh for each load from the settings of that moment.
+  TRenderSettings RenderSettings() const { return {FSurfaceCacheDir, EmulationMenuChecked}; }
+  TPageSettings PageSettings() const { return {FHtmlFont, FPageCount, FormatSettings}; }
+  TScriptRenderer NewRenderer() { return {SsParser, Edition, SurfacePictures, RenderSettings()}; }
+  // The pager's pages are "long<n>.html" beside the program; the records
+  // are the form's.
+  TLogPager NewLogPager() {
+    return {SsParser, Edition, SurfacePictures, RenderSettings(), PageSettings(), PageBasePath()};
+  }
   std::string PageBasePath() const { return ProgramDir + "long"; }
-  std::string BuildPageHtml(const std::vector<TMessageItem*>& records, int page, const std::string& base_path,
-                            int last_page);
-  std::string BuildPageNavigation(int page, int last_page, const std::string& base_path) const;
-  // BuildPageHtml's text appended to `html`; true when a text in it brought
-  // a line break or NUL of its own, which the pager must make CR LF lines.
-  bool AppendPageHtml(std::string& html, TMessageItem* const* records, std::size_t count, int page,
-                      const TPageNavigation& navigation);
-  std::string PathToUrl(const std::string& path) const;
-
-  // --- The renderer.
-  std::string ScriptToHtml(const TMessageItem& record);
-  // ScriptToHtml's text appended to `out` (the page being made).
-  void AppendScriptHtml(std::string& out, const TMessageItem& record);
-  static std::int32_t SurfaceNumber(const std::string& tag);
-  static bool IsSurfaceTag(const std::string& text);
+  // Parses the log text, writes the page files and points the browser at
+  // the first.
+  TLogLoadSummary LoadLog(const std::string& log_text);
+  std::string ScriptToHtml(const TMessageItem& record) { return NewRenderer().ScriptToHtml(record); }
+  static std::int32_t SurfaceNumber(const std::string& tag) { return TScriptRenderer::SurfaceNumber(tag); }
+  static bool IsSurfaceTag(const std::string& text) { return TScriptRenderer::IsSurfaceTag(text); }
 
   // --- Play link.
   std::string BuildPlayUrl(const TMessageItem& record) const;
@@ -238,37 +225,9 @@ class TMainForm : public TComponent {
  private:
   // Held while the form lives; the vote workers' handlers check it.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-  // Whether a surface's cache file is there, as found during this load:
-  // the program never deletes one, and one it did not find is only made by
-  // an extraction, so the file system need not be asked again.
-  std::unordered_map<std::string, bool> surface_file_exists_;
-  bool SurfaceFileExists(const std::string& file);
   void ShowHandlerError(const std::exception& error);
   void SendVoteLink(const std::string& url, const std::string& prefix, const std::string& vote_type,
                     const std::string& status);
-
-  // The renderer's buffers, kept from one message to the next so that a
-  // load allocates them once.
-  struct RenderScratch {
-    TSsTokens script, parsed, segment;
-    std::string joined, segment_text, body, rows, file;
-  };
-  RenderScratch render_;
-  std::string page_header_;
-  // What this load made for each ghost it rendered, for the cache
-  // directory it was made with: the cache file name but for the number,
-  // and the image tags by surface number. A log names a few ghosts and
-  // surfaces again and again.
-  struct TGhostRendering {
-    std::string file_prefix;
-    std::unordered_map<std::int32_t, std::string> image_tags;
-  };
-  std::unordered_map<std::string, TGhostRendering> ghosts_;
-  std::size_t image_tag_count_ = 0;
-  std::string ghosts_dir_;
-  TGhostRendering& GhostRendering(const std::string& ghost);
-  const std::string& CachedSurfaceImageTag(TGhostRendering& ghost_rendering, int surface,
-                                           const std::string& ghost);
 };
 
 // The one main window; the program entry sets it before FormCreate runs.

@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "editions/Edition.h"
+#include "model/MessageItem.h"
 #include "platform/HtmlText.h"
 #include "platform/Mbcs.h"
 #include "platform/SysUtils.h"
-#include "viewer/MainFormUnit.h"
+#include "viewer/ScriptRenderer.h"
 
 namespace sorvandel {
 
@@ -97,46 +98,50 @@ void TPageNavigation::Append(std::string& out, int page) const {
   }
 }
 
-std::string TMainForm::PathToUrl(const std::string& path) const { return Edition.PathToUrl(path); }
+TPageTemplate::TPageTemplate(TScriptRenderer& renderer, const TEdition& edition, TPageSettings settings)
+    : renderer_(renderer), edition_(edition), settings_(std::move(settings)) {}
 
-std::string TMainForm::BuildPageNavigation(int page, int last_page, const std::string& base_path) const {
+TPageNavigation TPageTemplate::Navigation(const std::string& base_path, int last_page) const {
+  return TPageNavigation(edition_.PathToUrl(base_path), last_page);
+}
+
+std::string TPageTemplate::BuildPageNavigation(int page, int last_page, const std::string& base_path) const {
   std::string block;
-  TPageNavigation(PathToUrl(base_path), last_page).Append(block, page);
+  Navigation(base_path, last_page).Append(block, page);
   return block;
 }
 
-std::string TMainForm::BuildPageHtml(const std::vector<TMessageItem*>& records, int page,
-                                     const std::string& base_path, int last_page) {
+std::string TPageTemplate::BuildPageHtml(const std::vector<TMessageItem*>& records, int page,
+                                         const std::string& base_path, int last_page) {
   std::string html;
-  AppendPageHtml(html, records.data(), records.size(), page,
-                 TPageNavigation(PathToUrl(base_path), last_page));
+  AppendPageHtml(html, records.data(), records.size(), page, Navigation(base_path, last_page));
   return html;
 }
 
-bool TMainForm::AppendPageHtml(std::string& html, TMessageItem* const* records, std::size_t count, int page,
-                               const TPageNavigation& navigation) {
+bool TPageTemplate::AppendPageHtml(std::string& html, TMessageItem* const* records, std::size_t count,
+                                   int page, const TPageNavigation& navigation) {
   // Whether a text from the log or the settings brought a line break (or a
   // NUL) that the pager must turn into the page's CR LF lines.
-  bool breaks = HasLineBreakOrNul(FHtmlFont) || HasLineBreakOrNul(navigation.LinkPath());
+  bool breaks = HasLineBreakOrNul(settings_.HtmlFont) || HasLineBreakOrNul(navigation.LinkPath());
   AddLine(html,
           "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><html lang=\"ja-JP\"><head><meta "
           "http-equiv=\"content-type\" content=\"text/html; charset=Shift_JIS\"><title>Velmoria</title>");
   AddLine(html,
           ReplaceAllChars("<META http-equiv=\"Content-Style-Type\" content=\"text/css\"><style "
                           "type=\"text/css\"><!-- body{ font-family: \"HTMLFont\";} --></style></head><body>",
-                          "HTMLFont", FHtmlFont));
+                          "HTMLFont", settings_.HtmlFont));
   navigation.Append(html, page);
   html += kCrLf;
 
-  std::string& header = page_header_;
+  std::string& header = header_;
   for (std::size_t i = 0; i < count; ++i) {
     const TMessageItem& record = *records[i];
     const std::int64_t number =
-        static_cast<std::int64_t>(FPageCount) * page + static_cast<std::int64_t>(i) + 1;
+        static_cast<std::int64_t>(settings_.PageCount) * page + static_cast<std::int64_t>(i) + 1;
     // The header stands above and below the body; its parts have no side
     // effects, so it is made once.
-    const std::string date = DateTimeToStr(record.DateTime, FormatSettings);
-    const std::string play = BuildPlayUrl(record);
+    const std::string date = DateTimeToStr(record.DateTime, settings_.FormatSettings);
+    const std::string play = edition_.BuildPlayUrl(record);
     const THeaderValues values = HeaderValues(record);
     const std::string_view mid = values.mid, channel = values.channel, connection = values.connection,
                            vote = values.vote, agree = values.agree;
@@ -169,7 +174,7 @@ bool TMainForm::AppendPageHtml(std::string& html, TMessageItem* const* records, 
     html += "<br>\r\n";
     html += header;
     html += "</div>\r\n<div>\r\n";
-    AppendScriptHtml(html, record);
+    renderer_.AppendScriptHtml(html, record);
     html += "\r\n</div>\r\n<div>\r\n";
     html += header;
     html += "</div>\r\n";

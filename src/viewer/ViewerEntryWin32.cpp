@@ -8,11 +8,11 @@
 #include "ghost/DirectSstpSendWin32.h"
 #include "platform/ApplicationWin32.h"
 #include "platform/CodePageWin32.h"
+#include "platform/CommandLine.h"
 #include "platform/MainThreadWin32.h"
 #include "service/HttpThreadWin32.h"
 #include "service/LogDownFormUnitWin32.h"
 #include "surface/SppListWin32.h"
-#include "viewer/CommandLine.h"
 
 namespace sorvandel {
 

@@ -115,7 +115,7 @@ TEST(MozillaSurfaceImageTagTest, MainWindowUsesItsEdition) {
   TMainForm form("", MozillaEdition());
   form.FSurfaceCacheDir = "C:\\v\\cache\\";
   EXPECT_EQ(form.SurfaceImageTag(0, "a"), "<img src=\"file:///C:/v/cache/a0.bmp\" alt=\"a0\">");
-  EXPECT_EQ(form.PathToUrl("C:\\v\\long"), "C:/v/long");
+  EXPECT_EQ(form.NewLogPager().Template().Navigation("C:\\v\\long", 0).LinkPath(), "C:/v/long");
 }
 
 TEST(MozillaPlayUrlTest, WritesThePlainLinkPercentEncodedAndReadsItBack) {

@@ -6,7 +6,7 @@
 #include "support/FakePeers.h"
 #include "support/RecordingView.h"
 #include "support/TestPaths.h"
-#include "viewer/CommandLine.h"
+#include "platform/CommandLine.h"
 #include "viewer/MainFormUnit.h"
 
 namespace sorvandel {

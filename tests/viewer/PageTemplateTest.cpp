@@ -46,11 +46,12 @@ TEST_F(PageTemplateTest, NavigationLinksPreviousEveryPageAndNext) {
        Link(0) + "&lsaquo;&lsaquo;</a>\r\n" + Link(0) + "1</a>\r\n2\r\n" + Link(2) + "3</a>\r\n" + Link(2) +
            "&rsaquo;&rsaquo;</a>\r\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(form.BuildPageNavigation(c.page, c.last, "C:\\v\\long"), c.block);
+  for (const auto& c : cases)
+    EXPECT_EQ(form.NewLogPager().Template().BuildPageNavigation(c.page, c.last, "C:\\v\\long"), c.block);
 }
 
 TEST_F(PageTemplateTest, PageWithoutMessagesHoldsHeadAndNavigationTwice) {
-  EXPECT_EQ(form.BuildPageHtml({}, 0, "C:\\v\\long", 0),
+  EXPECT_EQ(form.NewLogPager().Template().BuildPageHtml({}, 0, "C:\\v\\long", 0),
             std::string(kHead) + "1\r\n\r\n1\r\n\r\n</body></html>\r\n");
 }
 
@@ -60,7 +61,7 @@ TEST_F(PageTemplateTest, MessageBlockHasHeaderBodyAndHeaderAgain) {
   ASSERT_TRUE(TryEncodeDateTime(2004, 12, 14, 9, 30, 15, when));
   std::vector<TMessageItem*> page{Record("x", "", 0), Record("y", "", 0),
                                   Record("さくら", "\\h\\s[0]やあ\\e", when)};
-  std::string html = form.BuildPageHtml(page, 1, "C:\\v\\long", 1);
+  std::string html = form.NewLogPager().Template().BuildPageHtml(page, 1, "C:\\v\\long", 1);
   const std::string header =
       "2004/12/14 9:30:15/\r\n"
       "ゴースト:さくら/\r\n"
@@ -86,7 +87,8 @@ TEST_F(PageTemplateTest, MessageBlockHasHeaderBodyAndHeaderAgain) {
 TEST_F(PageTemplateTest, EmptyBodyStillGetsItsDivisionAndMidnightShowsTheDateAlone) {
   TDateTime midnight;
   ASSERT_TRUE(TryEncodeDateTime(2004, 12, 15, 0, 0, 0, midnight));
-  std::string html = form.BuildPageHtml({Record("g", "\\e", midnight)}, 0, "C:\\v\\long", 0);
+  std::string html =
+      form.NewLogPager().Template().BuildPageHtml({Record("g", "\\e", midnight)}, 0, "C:\\v\\long", 0);
   EXPECT_NE(html.find("</div>\r\n<div>\r\n\r\n</div>\r\n"), std::string::npos);
   EXPECT_NE(html.find("\r\n2004/12/15/\r\n"), std::string::npos);
 }
@@ -97,7 +99,7 @@ TEST_F(PageTemplateTest, TextFromTheLogNeverBecomesMarkup) {
   r->ScriptText = "\\h say \"x\" & <y>";
   for (const char* line : {"MID:1\"><i>", "Channel:<ch>", "Connection:&", "Vote:\"", "Agree:>"})
     r->Params.Add(line);
-  std::string html = form.BuildPageHtml({r}, 0, "C:\\v\\long", 0);
+  std::string html = form.NewLogPager().Template().BuildPageHtml({r}, 0, "C:\\v\\long", 0);
   for (const char* text :
        {"ゴースト:a&lt;b&gt;&amp;&quot;c/", "チャンネル:&lt;ch&gt;", "接続数:&amp;/", "投票数:&quot;/",
         "同意数:&gt;<br>", "http://vote.1&quot;&gt;&lt;i&gt;\">",
@@ -111,7 +113,9 @@ TEST_F(PageTemplateTest, TextFromTheLogNeverBecomesMarkup) {
 
 TEST_F(PageTemplateTest, FontNameGoesIntoTheStyle) {
   form.FHtmlFont = "Meiryo UI";
-  EXPECT_NE(form.BuildPageHtml({}, 0, "x", 0).find("body{ font-family: \"Meiryo UI\";}"), std::string::npos);
+  EXPECT_NE(
+      form.NewLogPager().Template().BuildPageHtml({}, 0, "x", 0).find("body{ font-family: \"Meiryo UI\";}"),
+      std::string::npos);
 }
 
 }  // namespace

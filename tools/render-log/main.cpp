@@ -1,16 +1,19 @@
 // render-log: runs the log-to-pages pipeline on a log file, as the viewer
 // does when it loads "log.txt", and writes the page files into a directory.
+// It needs no window: it makes the pager the window makes for a load.
 // A developer tool for end-to-end tests and benchmarks.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "editions/Edition.h"
+#include "platform/Classes.h"
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
 #include "platform/SysUtils.h"
 #include "script/PatternFile.h"
-#include "viewer/MainFormUnit.h"
+#include "script/SsParser.h"
+#include "viewer/LogPager.h"
 
 using namespace sorvandel;
 
@@ -87,16 +90,21 @@ int main(int argc, char** argv) {
   if (edition != "ie" && edition != "mozilla") return Usage("--edition must be ie or mozilla");
 
   out_dir = WithSeparator(out_dir);
-  TMainForm form(out_dir, edition == "ie" ? InternetExplorerEdition() : MozillaEdition());
-  form.FPageCount = *pages;
-  form.EmulationMenuChecked = mode == "emulation";
-  form.FormatSettings = formats;
-  if (!cache_dir.empty()) form.FSurfaceCacheDir = WithSeparator(cache_dir);
+  TRenderSettings render;
+  render.SurfaceCacheDir = cache_dir.empty() ? out_dir + "cache" + PathSeparator() : WithSeparator(cache_dir);
+  render.Emulation = mode == "emulation";
+  TPageSettings page;
+  page.PageCount = *pages;
+  page.FormatSettings = formats;
 
   try {
-    form.SsParser.TagPattern = LoadPatternFile(tagpat.empty() ? out_dir + "tagpat.txt" : tagpat);
-    form.SsParser.MetaPattern = LoadPatternFile(metapat.empty() ? out_dir + "metapat.txt" : metapat);
-    TLogLoadSummary summary = form.LoadLog(ReadFileBytes(log_file));
+    TSsParser parser;
+    parser.TagPattern = LoadPatternFile(tagpat.empty() ? out_dir + "tagpat.txt" : tagpat);
+    parser.MetaPattern = LoadPatternFile(metapat.empty() ? out_dir + "metapat.txt" : metapat);
+    TLogPager pager(parser, edition == "ie" ? InternetExplorerEdition() : MozillaEdition(), nullptr, render,
+                    page, out_dir + "long");
+    TComponent records(nullptr);
+    TLogLoadSummary summary = pager.LoadLog(ReadFileBytes(log_file), &records);
     if (!summary.Loaded) {
       std::printf("not a log (its first line is not \"Result: OK\"); nothing written\n");
       return 0;

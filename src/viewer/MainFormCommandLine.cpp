@@ -1,8 +1,6 @@
 // The command-line mode: one log span fetched without showing the fetch
 // dialog, written with a page size for this load only, and then either shown
 // or the program ended.
-#include "viewer/CommandLine.h"
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -66,28 +64,6 @@ class TNoLogDownForm : public ILogDownForm {
 };
 
 }  // namespace
-
-std::vector<std::string> SplitCommandLine(const std::string& command_line) {
-  std::vector<std::string> params;
-  std::size_t i = 0;
-  for (;;) {
-    while (i < command_line.size() && static_cast<unsigned char>(command_line[i]) <= ' ') ++i;
-    if (i >= command_line.size()) return params;
-    std::string param;
-    bool quoted = false;
-    for (; i < command_line.size(); ++i) {
-      char c = command_line[i];
-      if (c == '"') {
-        quoted = !quoted;
-      } else if (static_cast<unsigned char>(c) <= ' ' && !quoted) {
-        break;
-      } else {
-        param += c;
-      }
-    }
-    params.push_back(param);
-  }
-}
 
 void TMainForm::ProcessCommandLine(const std::vector<std::string>& params) {
   if (params.size() != 4) {

@@ -1,7 +1,4 @@
-// The script-to-HTML renderer: one balloon table per speech segment, with
-// the speaking character's surface picture beside it.
-//
-// It parses twice, not three times: the script, then the outputs joined.
+// The renderer parses twice, not three times: the script, then the outputs joined.
 // A segment's own parse equals its slice of the joined parse when no parse
 // handler is set. A segment ends where the joined parse found a tag, so no
 // markup of the joined parse crosses its end; at that end the joined text
@@ -12,14 +9,17 @@
 // backslash. So every search inside the segment tries the same lines with
 // the same results. (A handler sees the rest of the text, which differs:
 // with one, each segment is parsed on its own.)
+#include "viewer/ScriptRenderer.h"
+
 #include <vector>
 
+#include "editions/Edition.h"
+#include "model/MessageItem.h"
 #include "platform/FileIo.h"
 #include "platform/Mbcs.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
 #include "surface/SurfaceCache.h"
-#include "viewer/MainFormUnit.h"
 #include "viewer/TextConversion.h"
 
 namespace sorvandel {
@@ -35,12 +35,6 @@ struct RenderState {
   int scope = 0;
   bool synchronized = false;
 };
-
-bool IsSurfaceTag(std::string_view text) {
-  if (text.empty()) return false;
-  const std::size_t second = CharLength(text, 0);
-  return second < text.size() && text[second] == 's';
-}
 
 // "\s[n]" and "\sn" with a plain ASCII number need none of the
 // replacements: removing "\s[" and "]", or "\s", leaves the number as it
@@ -68,12 +62,12 @@ std::int32_t SurfaceNumberOf(std::string_view tag) {
   } else if (tag.size() > 2 && tag.substr(0, 2) == "\\s" && plain(tag.substr(2))) {
     return number_of(tag.substr(2));
   }
-  return TMainForm::SurfaceNumber(std::string(tag));
+  return TScriptRenderer::SurfaceNumber(std::string(tag));
 }
 
 void AppendTagOutput(std::string& out, std::string_view tag) {
-  if (tag == "\\0" || tag == "\\1" || tag == "\\h" || tag == "\\u" || IsSurfaceTag(tag) || tag == "\\_s" ||
-      tag == "\\c") {
+  if (tag == "\\0" || tag == "\\1" || tag == "\\h" || tag == "\\u" || TScriptRenderer::IsSurfaceTag(tag) ||
+      tag == "\\_s" || tag == "\\c") {
     out += tag;
   } else if (tag == "\\n" || tag == "\\n[half]") {
     out += kBreak;
@@ -90,7 +84,7 @@ void ChangeState(std::string_view tag, RenderState& state) {
     state.scope = 1;
   } else if (tag == "\\_s") {
     state.synchronized = !state.synchronized;
-  } else if (IsSurfaceTag(tag)) {
+  } else if (TScriptRenderer::IsSurfaceTag(tag)) {
     std::int32_t n = SurfaceNumberOf(tag);
     if (state.synchronized) {
       state.main_surface = state.partner_surface = n;
@@ -227,7 +221,11 @@ void AppendCleanBody(std::string& out, std::string_view body, bool after_full_wi
 
 }  // namespace
 
-bool TMainForm::SurfaceFileExists(const std::string& file) {
+TScriptRenderer::TScriptRenderer(TSsParser& parser, const TEdition& edition, ISurfacePictureSource* pictures,
+                                 TRenderSettings settings)
+    : parser_(parser), edition_(edition), pictures_(pictures), settings_(std::move(settings)) {}
+
+bool TScriptRenderer::SurfaceFileExists(const std::string& file) {
   auto known = surface_file_exists_.find(file);
   if (known != surface_file_exists_.end()) return known->second;
   bool exists = FileExists(file);
@@ -235,50 +233,51 @@ bool TMainForm::SurfaceFileExists(const std::string& file) {
   return exists;
 }
 
-bool TMainForm::IsSurfaceTag(const std::string& text) { return sorvandel::IsSurfaceTag(text); }
+bool TScriptRenderer::IsSurfaceTag(std::string_view text) {
+  if (text.empty()) return false;
+  const std::size_t second = CharLength(text, 0);
+  return second < text.size() && text[second] == 's';
+}
 
-std::int32_t TMainForm::SurfaceNumber(const std::string& tag) {
+std::int32_t TScriptRenderer::SurfaceNumber(const std::string& tag) {
   std::string number = ContainsChars(tag, "[") ? ReplaceAllChars(ReplaceAllChars(tag, "\\s[", ""), "]", "")
                                                : ReplaceAllChars(tag, "\\s", "");
   return StrToInt(number);
 }
 
-TMainForm::TGhostRendering& TMainForm::GhostRendering(const std::string& ghost) {
-  // Bounded, since a log may name ever new ghosts and surfaces. Emptied
-  // only between messages, so that a message may keep its entry.
-  if (ghosts_dir_ != FSurfaceCacheDir || ghosts_.size() + image_tag_count_ > 4096) {
+TScriptRenderer::TGhostRendering& TScriptRenderer::GhostRendering(const std::string& ghost) {
+  // Bounded, since a log may name ever new ghosts and surfaces: each image
+  // tag kept is some thirty times the bytes of the tag that named it.
+  // Emptied only between messages, so that a message may keep its entry.
+  if (ghosts_.size() + image_tag_count_ > kMaxRenderingsKept) {
     ghosts_.clear();
     image_tag_count_ = 0;
-    ghosts_dir_ = FSurfaceCacheDir;
   }
   auto [entry, added] = ghosts_.try_emplace(ghost);
-  if (added) {
-    std::string& prefix = entry->second.file_prefix;
-    prefix = SurfaceCacheFileName(FSurfaceCacheDir, ghost, 0);
-    prefix.resize(prefix.size() - 5);  // "0.bmp"
-  }
+  if (added) entry->second.file_prefix = SurfaceCacheFilePrefix(settings_.SurfaceCacheDir, ghost);
   return entry->second;
 }
 
-const std::string& TMainForm::CachedSurfaceImageTag(TGhostRendering& ghost_rendering, int surface,
-                                                    const std::string& ghost) {
+const std::string& TScriptRenderer::CachedSurfaceImageTag(TGhostRendering& ghost_rendering, int surface,
+                                                          const std::string& ghost) {
   auto& tags = ghost_rendering.image_tags;
   auto found = tags.find(surface);
   if (found != tags.end()) return found->second;
   ++image_tag_count_;
-  return tags.emplace(surface, SurfaceImageTag(surface, ghost)).first->second;
+  return tags.emplace(surface, edition_.SurfaceImageTag(settings_.SurfaceCacheDir, surface, ghost))
+      .first->second;
 }
 
-std::string TMainForm::ScriptToHtml(const TMessageItem& record) {
+std::string TScriptRenderer::ScriptToHtml(const TMessageItem& record) {
   std::string html;
   AppendScriptHtml(html, record);
   return html;
 }
 
-void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
+void TScriptRenderer::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   const std::string& ghost = record.IfGhost;
-  RenderScratch& w = render_;
-  SsParser.Tokenize(record.ScriptText, w.script);
+  TScratch& w = scratch_;
+  parser_.Tokenize(record.ScriptText, w.script);
   TGhostRendering& cached = GhostRendering(ghost);
 
   // Every surface the script names must be in the cache before the page
@@ -286,12 +285,13 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   for (const auto& t : w.script.tokens) {
     if (t.type != mtTag) continue;
     const std::string_view tag = w.script.Str(t);
-    if (!sorvandel::IsSurfaceTag(tag)) continue;
+    if (!IsSurfaceTag(tag)) continue;
     const std::int32_t n = SurfaceNumberOf(tag);
     w.file.assign(cached.file_prefix);
     w.file += IntToStr(n);
-    w.file += ".bmp";
-    if (!SurfaceFileExists(w.file) && ExtractSurfaceImage(ghost, n)) surface_file_exists_[w.file] = true;
+    w.file += kSurfaceCacheFileExtension;
+    if (!SurfaceFileExists(w.file) && ExtractSurfaceImage(pictures_, settings_.SurfaceCacheDir, ghost, n))
+      surface_file_exists_[w.file] = true;
   }
 
   // The outputs are read again as one script, so that text on both sides of
@@ -312,13 +312,12 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   // references already; a "%" in them that a meta pattern would take is
   // written as one too, and any other "%" stays. With a handler, or with
   // escapes read otherwise, every "%" and every byte 0x5C goes.
-  const bool strict =
-      static_cast<bool>(SsParser.OnParse) || !SsParser.LeaveEscape || SsParser.EscapeInvalidMeta;
+  const bool strict = static_cast<bool>(parser_.OnParse) || !parser_.LeaveEscape || parser_.EscapeInvalidMeta;
   if (!links.empty()) {
     std::vector<std::size_t> at = LinkMarkupBytes(w.joined, links, strict);
     if (!strict && !at.empty()) {
       std::vector<bool> meta;
-      SsParser.MatchMetas(w.joined, at, meta);
+      parser_.MatchMetas(w.joined, at, meta);
       std::size_t kept = 0;
       for (std::size_t k = 0; k < at.size(); ++k) {
         if (meta[k]) at[kept++] = at[k];
@@ -327,23 +326,24 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
     }
     WriteAsReferences(w.joined, links, at);
   }
-  SsParser.Tokenize(w.joined, w.parsed);
+  parser_.Tokenize(w.joined, w.parsed);
   if (!strict && MarkupInLinks(w.parsed, links)) {
     // Only pattern lines that read the references themselves, or whose
     // literal bytes end a markup inside a double-byte character, get here.
     WriteAsReferences(w.joined, links, LinkMarkupBytes(w.joined, links, true));
-    SsParser.Tokenize(w.joined, w.parsed);
+    parser_.Tokenize(w.joined, w.parsed);
   }
 
   // A line break left in a body, or one (or a NUL) that a picture's path or
   // name brings, takes the clean-ups as written over the whole rows; the
   // common case cleans each body as its row is made, straight into `out`.
   const bool plain = !HasLineBreakOrNul(w.joined) && !HasLineBreakOrNul(ghost) &&
-                     !HasLineBreakOrNul(FSurfaceCacheDir) && FSurfaceCacheDir.find('<') == std::string::npos;
+                     !HasLineBreakOrNul(settings_.SurfaceCacheDir) &&
+                     settings_.SurfaceCacheDir.find('<') == std::string::npos;
   std::string& rows = plain ? out : w.rows;
   if (!plain) rows.clear();
-  const bool handler = static_cast<bool>(SsParser.OnParse);
-  const bool emulation = EmulationMenuChecked;
+  const bool handler = static_cast<bool>(parser_.OnParse);
+  const bool emulation = settings_.Emulation;
   RenderState state;
 
   // Segments: the first holds what precedes the first tag; every tag starts
@@ -360,7 +360,7 @@ void TMainForm::AppendScriptHtml(std::string& out, const TMessageItem& record) {
       const std::size_t from = first < end ? joined_tokens[first].begin : 0;
       const std::size_t to = first < end ? joined_tokens[end - 1].end : 0;
       w.segment_text.assign(w.parsed.text, from, to - from);
-      SsParser.Tokenize(w.segment_text, w.segment);
+      parser_.Tokenize(w.segment_text, w.segment);
       seg = &w.segment;
       seg_first = 0;
       seg_end = w.segment.tokens.size();

@@ -1,16 +1,15 @@
-// The log parser and pager: a log text becomes message records and the
-// numbered page files beside the program.
+#include "viewer/LogPager.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/MessageItem.h"
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
-#include "viewer/MainFormUnit.h"
-#include "viewer/PageTemplate.h"
 
 namespace sorvandel {
 
@@ -97,11 +96,14 @@ std::string HeaderLine(const char* key, std::string_view value) { return std::st
 
 }  // namespace
 
-TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
+TLogPager::TLogPager(TSsParser& parser, const TEdition& edition, ISurfacePictureSource* pictures,
+                     TRenderSettings render_settings, TPageSettings page_settings, std::string base_path)
+    : renderer_(parser, edition, pictures, std::move(render_settings)),
+      template_(renderer_, edition, std::move(page_settings)),
+      base_path_(std::move(base_path)) {}
+
+TLogLoadSummary TLogPager::LoadLog(const std::string& log_text, TComponent* record_owner) {
   TLogLoadSummary summary;
-  surface_file_exists_.clear();  // files may have come or gone between loads
-  ghosts_.clear();
-  image_tag_count_ = 0;
   LineReader lines(log_text);
   std::string_view line;
   if (!lines.Next(line) || line != kSuccessLine) return summary;
@@ -113,7 +115,7 @@ TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
   std::vector<TMessageItem*> records;
   std::string_view fields[kMessageFields];
   while (lines.Next(line)) {
-    auto* record = new TMessageItem(this);
+    auto* record = new TMessageItem(record_owner);
     const std::size_t count = SplitFields(line, fields);
     record->DateTime = ReadPostTime(fields[0]);
     if (count < kMessageFields) RaiseListIndexError(static_cast<long long>(count));
@@ -130,18 +132,18 @@ TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
     records.push_back(record);
   }
 
-  const std::string base_path = PageBasePath();
-  const std::size_t page_size = static_cast<std::size_t>(FPageCount);
+  const std::string& base_path = base_path_;
+  const std::size_t page_size = static_cast<std::size_t>(template_.Settings().PageCount);
   const int last_page = static_cast<int>(records.size() / page_size);
   // Made once: the blocks of all pages differ only around their own number.
-  const TPageNavigation navigation(PathToUrl(base_path), last_page);
+  const TPageNavigation navigation = template_.Navigation(base_path, last_page);
   // One buffer for every page: it grows to a page's size once.
   std::string html;
   int page = 0;
   for (std::size_t first = 0;; first += page_size) {
     const std::size_t count = std::min(page_size, records.size() - first);
     html.clear();
-    const bool breaks = AppendPageHtml(html, records.data() + first, count, page, navigation);
+    const bool breaks = template_.AppendPageHtml(html, records.data() + first, count, page, navigation);
     // Every line of a page ends in CR LF, whatever break a text held.
     WriteFileBytes(base_path + IntToStr(page) + ".html", breaks ? CrLfLines(html) : html);
     ++page;
@@ -149,7 +151,6 @@ TLogLoadSummary TMainForm::LoadLog(const std::string& log_text) {
     if (count < page_size) break;
   }
 
-  if (View != nullptr) View->Navigate(base_path + "0.html");
   summary.Loaded = true;
   summary.Records = static_cast<int>(records.size());
   summary.Pages = page;

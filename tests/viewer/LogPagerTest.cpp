@@ -32,9 +32,9 @@ int CountMessages(const std::string& page) {
   return n;
 }
 
-class LogLoaderTest : public ::testing::Test {
+class LogPagerTest : public ::testing::Test {
  protected:
-  LogLoaderTest()
+  LogPagerTest()
       : dir(test::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name())),
         form(dir, InternetExplorerEdition()) {
     form.SsParser.TagPattern = LoadPatternFile(test::DataFile("tagpat.txt"));
@@ -58,7 +58,7 @@ class LogLoaderTest : public ::testing::Test {
   TMainForm form;
 };
 
-TEST_F(LogLoaderTest, PagesHoldPageSizeMessagesAndTheLastOneTheRest) {
+TEST_F(LogPagerTest, PagesHoldPageSizeMessagesAndTheLastOneTheRest) {
   struct Case {
     int messages, page_size;
     std::vector<int> pages;
@@ -82,7 +82,7 @@ TEST_F(LogLoaderTest, PagesHoldPageSizeMessagesAndTheLastOneTheRest) {
   }
 }
 
-TEST_F(LogLoaderTest, NumbersContinueAcrossPagesAndTheFirstPageIsShown) {
+TEST_F(LogPagerTest, NumbersContinueAcrossPagesAndTheFirstPageIsShown) {
   form.FPageCount = 100;
   form.LoadLog(Log(150));
   EXPECT_NE(Page(1).find("No.101<br>"), std::string::npos);
@@ -90,7 +90,7 @@ TEST_F(LogLoaderTest, NumbersContinueAcrossPagesAndTheFirstPageIsShown) {
   EXPECT_EQ(form.ComponentCount(), 150);
 }
 
-TEST_F(LogLoaderTest, HeaderOnlyLogWritesOneEmptyPage) {
+TEST_F(LogPagerTest, HeaderOnlyLogWritesOneEmptyPage) {
   for (std::string log : {"Result: OK\r\na\r\nb\r\n", "Result: OK", "Result: OK\r\n"}) {
     form.LoadLog(log);
     std::string page = Page(0);
@@ -99,7 +99,7 @@ TEST_F(LogLoaderTest, HeaderOnlyLogWritesOneEmptyPage) {
   }
 }
 
-TEST_F(LogLoaderTest, TextThatIsNoLogDoesNothing) {
+TEST_F(LogPagerTest, TextThatIsNoLogDoesNothing) {
   for (std::string log :
        {"", "Result: OK \r\n", "result: ok\r\n", " Result: OK", "Result: NG\r\na\r\nb\r\n"}) {
     TLogLoadSummary summary = form.LoadLog(log + MessageLine(1));
@@ -110,7 +110,7 @@ TEST_F(LogLoaderTest, TextThatIsNoLogDoesNothing) {
   EXPECT_EQ(form.ComponentCount(), 0);
 }
 
-TEST_F(LogLoaderTest, FieldsBecomeTheRecord) {
+TEST_F(LogPagerTest, FieldsBecomeTheRecord) {
   form.LoadLog("Result: OK\nx\ny\n20041214093015\t42\t雑談\tさくら\t5\t2\t1\t\\h\\s[0]a\tb\tc\n");
   ASSERT_EQ(form.ComponentCount(), 1);
   auto* r = static_cast<TMessageItem*>(form.Components(0));
@@ -122,7 +122,7 @@ TEST_F(LogLoaderTest, FieldsBecomeTheRecord) {
   EXPECT_EQ(r->DateTime, expected);
 }
 
-TEST_F(LogLoaderTest, EmptyFieldsCountAndLongTimesAreCut) {
+TEST_F(LogPagerTest, EmptyFieldsCountAndLongTimesAreCut) {
   form.LoadLog("Result: OK\r\n\r\n\r\n2004121409301599\t\t\t\t\t\t\t\r\n");
   auto* r = static_cast<TMessageItem*>(form.Components(0));
   TDateTime first_fourteen;
@@ -133,7 +133,7 @@ TEST_F(LogLoaderTest, EmptyFieldsCountAndLongTimesAreCut) {
   EXPECT_EQ(r->GetParameter("MID"), "");
 }
 
-TEST_F(LogLoaderTest, BadLineStopsTheLoadBeforeAnyPage) {
+TEST_F(LogPagerTest, BadLineStopsTheLoadBeforeAnyPage) {
   std::string head = "Result: OK\r\na\r\nb\r\n" + MessageLine(1) + "\r\n";
   ExpectFails(head + "\r\n", "Range check error");
   ExpectFails(head + "2004121409301\tx", "Range check error");
@@ -147,7 +147,7 @@ TEST_F(LogLoaderTest, BadLineStopsTheLoadBeforeAnyPage) {
   EXPECT_EQ(form.ComponentCount(), 12);
 }
 
-TEST_F(LogLoaderTest, AnotherLoadRewritesItsPagesAndLeavesHigherOnes) {
+TEST_F(LogPagerTest, AnotherLoadRewritesItsPagesAndLeavesHigherOnes) {
   form.FPageCount = 100;
   form.LoadLog(Log(450));
   ASSERT_TRUE(PageExists(4));
@@ -159,7 +159,7 @@ TEST_F(LogLoaderTest, AnotherLoadRewritesItsPagesAndLeavesHigherOnes) {
   EXPECT_EQ(form.ComponentCount(), 600);
 }
 
-TEST_F(LogLoaderTest, FailingPageKeepsTheEarlierPages) {
+TEST_F(LogPagerTest, FailingPageKeepsTheEarlierPages) {
   form.FPageCount = 1;
   form.SsParser.TagPattern = {"\\s[%c]", "\\h"};
   std::string log =
@@ -175,7 +175,7 @@ TEST_F(LogLoaderTest, FailingPageKeepsTheEarlierPages) {
   EXPECT_TRUE(view.targets.empty());
 }
 
-TEST_F(LogLoaderTest, PageThatCannotBeCreatedNamesItsFile) {
+TEST_F(LogPagerTest, PageThatCannotBeCreatedNamesItsFile) {
   TMainForm f(dir + "missing" + PathSeparator(), InternetExplorerEdition());
   try {
     f.LoadLog(Log(1));
@@ -185,7 +185,7 @@ TEST_F(LogLoaderTest, PageThatCannotBeCreatedNamesItsFile) {
   }
 }
 
-TEST_F(LogLoaderTest, EveryPageLineEndsInCrLf) {
+TEST_F(LogPagerTest, EveryPageLineEndsInCrLf) {
   // A link label that decodes to a line feed, and a font name with one,
   // bring lone line ends of their own.
   form.FHtmlFont = "Mei\nryo";
@@ -204,7 +204,7 @@ TEST_F(LogLoaderTest, EveryPageLineEndsInCrLf) {
   EXPECT_EQ(page.substr(page.size() - 2), "\r\n");
 }
 
-TEST_F(LogLoaderTest, EachLoadLooksAtTheSurfaceCacheAfresh) {
+TEST_F(LogPagerTest, EachLoadLooksAtTheSurfaceCacheAfresh) {
   // Within a load the renderer remembers which cache files exist; the
   // next load must not trust that memory, since files may have come or
   // gone in between.

@@ -1,0 +1,77 @@
+// The script-to-HTML renderer: one balloon table per speech segment, with
+// the speaking character's surface picture beside it. One is made for each
+// load (or for a single message), from the settings of that moment, so
+// what it remembers of the surface cache ends with it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "script/SsParser.h"
+
+namespace sorvandel {
+
+class TEdition;
+class TMessageItem;
+class ISurfacePictureSource;
+
+// What the renderer reads of the settings.
+struct TRenderSettings {
+  std::string SurfaceCacheDir;  // ends with the path separator
+  bool Emulation = true;        // ghost placement; false: left-aligned
+};
+
+class TScriptRenderer {
+ public:
+  // The tokenizer is the window's, with the patterns and handler it holds;
+  // `pictures` may be null (no pictures are extracted).
+  TScriptRenderer(TSsParser& parser, const TEdition& edition, ISurfacePictureSource* pictures,
+                  TRenderSettings settings);
+
+  std::string ScriptToHtml(const TMessageItem& record);
+  // ScriptToHtml's text appended to `out` (the page being made).
+  void AppendScriptHtml(std::string& out, const TMessageItem& record);
+
+  static std::int32_t SurfaceNumber(const std::string& tag);
+  static bool IsSurfaceTag(std::string_view text);
+
+  const TRenderSettings& Settings() const { return settings_; }
+
+ private:
+  struct TGhostRendering;
+  bool SurfaceFileExists(const std::string& file);
+  TGhostRendering& GhostRendering(const std::string& ghost);
+  const std::string& CachedSurfaceImageTag(TGhostRendering& ghost_rendering, int surface,
+                                           const std::string& ghost);
+
+  TSsParser& parser_;
+  const TEdition& edition_;
+  ISurfacePictureSource* const pictures_;
+  const TRenderSettings settings_;
+
+  // Whether a surface's cache file is there, as found by this renderer:
+  // the program never deletes one, and one it did not find is only made
+  // by an extraction, so the file system need not be asked again.
+  std::unordered_map<std::string, bool> surface_file_exists_;
+  // What was made for each ghost rendered: the cache file name but for
+  // the number, and the image tags by surface number. A log names a few
+  // ghosts and surfaces again and again.
+  struct TGhostRendering {
+    std::string file_prefix;
+    std::unordered_map<std::int32_t, std::string> image_tags;
+  };
+  std::unordered_map<std::string, TGhostRendering> ghosts_;
+  std::size_t image_tag_count_ = 0;
+  static constexpr std::size_t kMaxRenderingsKept = 4096;  // ghosts and image tags together
+  // The buffers, kept from one message to the next so that a load
+  // allocates them once.
+  struct TScratch {
+    TSsTokens script, parsed, segment;
+    std::string joined, segment_text, body, rows, file;
+  };
+  TScratch scratch_;
+};
+
+}  // namespace sorvandel
