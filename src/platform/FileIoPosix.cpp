@@ -11,7 +11,14 @@ namespace sorvandel {
 std::string ReadFileBytes(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) throw EFOpenError(OpenErrorText(path));
-  std::string bytes;
+  // Read straight into a string of the file's size: a log of many
+  // megabytes is then neither copied from a buffer nor again at each
+  // growth. A file that grows meanwhile is still read to its end.
+  struct stat info;
+  std::size_t size =
+      ::fstat(::fileno(f), &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  std::string bytes(size, '\0');
+  bytes.resize(size == 0 ? 0 : std::fread(&bytes[0], 1, size, f));
   char buffer[65536];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
