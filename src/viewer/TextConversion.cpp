@@ -83,6 +83,21 @@ std::size_t SkipBreaks(std::string_view text, std::size_t pos) {
   return pos;
 }
 
+// `text` with the run of breaks right after every `tag` removed; each
+// search for the next tag goes on where the last run ended.
+std::string DropBreaksAfter(const std::string& text, std::string_view tag) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, i)) {
+    const std::size_t after = at + tag.size();
+    out.append(text, i, after - i);
+    i = SkipBreaks(text, after);
+  }
+  out.append(text, i, std::string::npos);
+  return out;
+}
+
 }  // namespace
 
 std::string EscapeHtmlText(const std::string& text) {
@@ -159,35 +174,9 @@ std::string LinkLabel(const std::string& address) {
   return UrlDecode(label);
 }
 
-std::string StripLeadingBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t at = text.find(kFullWidthCell, i);
-    if (at == std::string::npos) break;
-    std::size_t after = at + kFullWidthCell.size();
-    out.append(text, i, after - i);
-    i = SkipBreaks(text, after);
-  }
-  out.append(text, i, std::string::npos);
-  return out;
-}
+std::string StripLeadingBreaks(const std::string& text) { return DropBreaksAfter(text, kFullWidthCell); }
 
-std::string CollapseBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t at = text.find(kBreak, i);
-    if (at == std::string::npos) break;
-    out.append(text, i, at - i);
-    out += kBreak;
-    i = SkipBreaks(text, at);
-  }
-  out.append(text, i, std::string::npos);
-  return out;
-}
+std::string CollapseBreaks(const std::string& text) { return DropBreaksAfter(text, kBreak); }
 
 bool OnlyBreaks(std::string_view body) {
   if (body.size() % kBreak.size() != 0) return false;
