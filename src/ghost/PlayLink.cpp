@@ -6,8 +6,6 @@
 
 namespace sorvandel {
 
-const char kPlayUrlPrefix[] = "http://vivodediduzavedivi/";
-
 std::string PlainPlayUrl(const TMessageItem& record) {
   // Each field followed by ",": the prefix is single-byte text without a
   // break, so the replacement reads the fields' bytes as it would after it.
