@@ -17,8 +17,8 @@ std::vector<std::string> ReadLines(std::string_view text) {
   return lines;
 }
 
-// Every reader of lines shares these cases: the log, the settings' lists,
-// the link labels and the page lines.
+// Every reader of lines shares these cases: the log, the string lists, the
+// link labels and the page lines.
 TEST(LineReaderTest, CutsAtEveryKindOfBreakUpToTheFirstNul) {
   using S = std::string;
   struct Case {
