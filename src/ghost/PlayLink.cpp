@@ -6,13 +6,11 @@
 
 namespace sorvandel {
 
-const char kPlayUrlPrefix[] = "http://vivodediduzavedivi/";
-
 std::string PlainPlayUrl(const TMessageItem& record) {
-  TStringList lines{"http://vivodediduzavedivi", record.IfGhost, record.GetParameter("Channel"),
-                    record.ScriptText};
-  std::string text = ReplaceFirstChars(lines.Text(), "\r\n", "/");
-  return ReplaceAllChars(text, "\r\n", ",");
+  // Each field followed by ",": the prefix is single-byte text without a
+  // break, so the replacement reads the fields' bytes as it would after it.
+  TStringList fields{record.IfGhost, record.GetParameter("Channel"), record.ScriptText};
+  return kPlayUrlPrefix + ReplaceAllChars(fields.Text(), "\r\n", ",");
 }
 
 TMessageItem* ReadPlayUrl(const std::string& url, TComponent* owner) {

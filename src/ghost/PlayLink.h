@@ -9,10 +9,12 @@ namespace sorvandel {
 class TComponent;
 class TMessageItem;
 
-extern const char kPlayUrlPrefix[];  // "http://vivodediduzavedivi/"
+// What every play link begins with; the navigation dispatch knows the links
+// by it and cancels them before any name lookup.
+inline constexpr char kPlayUrlPrefix[] = "http://vivodediduzavedivi/";
 
-// "http://vivodediduzavedivi/" + ghost + "," + channel + "," + script + ",",
-// nothing escaped.
+// kPlayUrlPrefix + ghost + "," + channel + "," + script + ",", nothing
+// escaped.
 std::string PlainPlayUrl(const TMessageItem& record);
 
 // A new record owned by `owner` from a play link as the browser reports it.

@@ -3,22 +3,15 @@
 #include <atomic>
 
 #include "platform/Exception.h"
+#include "platform/LineReader.h"
 #include "platform/SysUtils.h"
 
 namespace sorvandel {
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::size_t end = text.find('\0');
-  if (end == std::string::npos) end = text.size();
-  std::size_t start = 0;
-  while (start < end) {
-    std::size_t i = start;
-    while (i < end && text[i] != '\r' && text[i] != '\n') ++i;
-    lines.emplace_back(text, start, i - start);
-    if (i < end) i += (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n') ? 2 : 1;
-    start = i;
-  }
+  TLineReader reader(text);
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
   return lines;
 }
 
@@ -44,18 +37,12 @@ bool IsCrLfLines(const std::string& text) {
 
 std::string CrLfLines(std::string text) {
   if (IsCrLfLines(text)) return text;
-  std::size_t end = text.find('\0');
-  if (end == std::string::npos) end = text.size();
   std::string out;
-  out.reserve(end + end / 32 + 2);
-  std::size_t start = 0;
-  while (start < end) {
-    std::size_t i = start;
-    while (i < end && text[i] != '\r' && text[i] != '\n') ++i;
-    out.append(text, start, i - start);
+  out.reserve(text.size() + text.size() / 32 + 2);
+  TLineReader reader(text);
+  for (std::string_view line; reader.Next(line);) {
+    out += line;
     out += "\r\n";
-    if (i < end) i += (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n') ? 2 : 1;
-    start = i;
   }
   return out;
 }

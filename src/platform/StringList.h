@@ -8,12 +8,12 @@
 
 namespace sorvandel {
 
-// Cuts a text into lines at every CR LF, lone CR and lone LF. A break at the
-// very end opens no further line; a NUL byte ends the text.
+// The lines of `text` as TLineReader reads them (CR LF, lone CR and lone LF;
+// a break at the very end opens no further line; a NUL byte ends the text).
 std::vector<std::string> SplitLines(const std::string& text);
 
-// The lines of `text` as SplitLines cuts them, each followed by CR LF, made
-// in one pass without the list of lines. A text that is so already is
+// The lines of `text` as TLineReader reads them, each followed by CR LF,
+// made in one pass without the list of lines. A text that is so already is
 // handed back as it is.
 std::string CrLfLines(std::string text);
 

@@ -8,6 +8,7 @@
 #include "model/MessageItem.h"
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
+#include "platform/LineReader.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
 
@@ -17,41 +18,6 @@ namespace {
 
 const char kSuccessLine[] = "Result: OK";
 const std::size_t kMessageFields = 8;
-
-// The lines of a text as SplitLines cuts them (CR LF, CR or LF; a break at
-// the very end opens no further line; a NUL ends the text), read one at a
-// time as views: the log is not copied line by line.
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : text_(text.substr(0, text.find('\0'))) {
-    next_cr_ = Find('\r');
-    next_lf_ = Find('\n');
-  }
-  bool Next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    // The next CR and the next LF are looked for apart, each only once it
-    // is passed, so that a text of one kind of line end is not searched to
-    // its end for the other at every line.
-    if (next_cr_ < pos_) next_cr_ = Find('\r');
-    if (next_lf_ < pos_) next_lf_ = Find('\n');
-    const std::size_t end = std::min(next_cr_, next_lf_);
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end;
-    if (pos_ < text_.size())
-      pos_ += (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
-    return true;
-  }
-
- private:
-  std::size_t Find(char c) const {
-    const std::size_t at = text_.find(c, pos_);
-    return at == std::string_view::npos ? text_.size() : at;
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::size_t next_cr_ = 0, next_lf_ = 0;
-};
 
 // At most eight fields: the eighth ends at the next TAB, the rest is ignored.
 std::size_t SplitFields(std::string_view line, std::string_view (&fields)[kMessageFields]) {
@@ -104,7 +70,7 @@ TLogPager::TLogPager(TSsParser& parser, const TEdition& edition, ISurfacePicture
 
 TLogLoadSummary TLogPager::LoadLog(const std::string& log_text, TComponent* record_owner) {
   TLogLoadSummary summary;
-  LineReader lines(log_text);
+  TLineReader lines(log_text);
   std::string_view line;
   if (!lines.Next(line) || line != kSuccessLine) return summary;
   lines.Next(line);  // lines 2 and 3 are not read

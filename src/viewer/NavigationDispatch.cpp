@@ -1,17 +1,16 @@
 // The browser's navigations, judged by the URL before each one happens:
 // vote and agree links start a request, play links queue a message for
 // playback, the page files load, and every other address goes to the shell.
+#include "ghost/PlayLink.h"
 #include "platform/Exception.h"
 #include "platform/Mbcs.h"
 #include "viewer/MainFormUnit.h"
+#include "viewer/VoteLinks.h"
 
 namespace sorvandel {
 
 namespace {
 
-const char kVotePrefix[] = "http://vote.";
-const char kAgreePrefix[] = "http://agree.";
-const char kPlayPrefix[] = "http://vivodediduzavedivi/";
 const char kPlayDisabled[] = "再生機能は無効です。設定ダイアログで再生機能を有効にしてください。";
 
 }  // namespace
@@ -33,13 +32,13 @@ void TMainForm::MozillaBrowserBeforeNavigate2(const std::string& url, bool& canc
   try {
     // Each pseudo-URL is cancelled before anything else is done with it: an
     // error on the way must not let it through to a name lookup.
-    if (ContainsChars(url, kVotePrefix)) {
+    if (ContainsChars(url, kVoteUrlPrefix)) {
       cancel = true;
-      SendVoteLink(url, kVotePrefix, "Vote", "投票しました:");
-    } else if (ContainsChars(url, kAgreePrefix)) {
+      SendVoteLink(url, kVoteUrlPrefix, "Vote", "投票しました:");
+    } else if (ContainsChars(url, kAgreeUrlPrefix)) {
       cancel = true;
-      SendVoteLink(url, kAgreePrefix, "Agree", "同意しました");
-    } else if (ContainsChars(url, kPlayPrefix)) {
+      SendVoteLink(url, kAgreeUrlPrefix, "Agree", "同意しました");
+    } else if (ContainsChars(url, kPlayUrlPrefix)) {
       cancel = true;
       if (!FPlayEnabled) {
         View->ShowMessage(kPlayDisabled);

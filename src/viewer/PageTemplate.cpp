@@ -7,10 +7,13 @@
 
 #include "editions/Edition.h"
 #include "model/MessageItem.h"
+#include "model/ParameterString.h"
 #include "platform/HtmlText.h"
+#include "platform/LineReader.h"
 #include "platform/Mbcs.h"
 #include "platform/SysUtils.h"
 #include "viewer/ScriptRenderer.h"
+#include "viewer/VoteLinks.h"
 
 namespace sorvandel {
 
@@ -28,10 +31,6 @@ void AddLinkLine(std::string& block, const std::string& link_path, int page) {
   block += link_path;
   block += IntToStr(page);
   block += ".html\">\r\n";
-}
-
-bool HasLineBreakOrNul(std::string_view text) {
-  return text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos;
 }
 
 struct THeaderValues {
@@ -53,12 +52,11 @@ THeaderValues HeaderValues(const TMessageItem& record) {
                 {"Agree", &values.agree, false}};
   std::size_t left = std::size(wanted);
   for (const std::string& line : record.Params.Lines()) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;  // an empty key, which none of the five is
-    const std::string_view key = std::string_view(line).substr(0, colon);
+    std::string_view key, value;
+    if (!SplitHeaderLine(line, key, value)) continue;  // an empty key, which none of the five is
     for (Wanted& w : wanted) {
       if (w.found || w.key != key) continue;
-      *w.value = std::string_view(line).substr(colon + 1);
+      *w.value = value;
       w.found = true;
       if (--left == 0) return values;
       break;
@@ -161,9 +159,11 @@ bool TPageTemplate::AppendPageHtml(std::string& html, TMessageItem* const* recor
     AppendHtmlReferences(header, vote);
     header += "/\r\n同意数:";
     AppendHtmlReferences(header, agree);
-    header += "<br>\r\n<a href=\"http://vote.";
+    header += "<br>\r\n<a href=\"";
+    header += kVoteUrlPrefix;
     AppendHtmlReferences(header, mid);
-    header += "\">投票</a>/\r\n<a href=\"http://agree.";
+    header += "\">投票</a>/\r\n<a href=\"";
+    header += kAgreeUrlPrefix;
     AppendHtmlReferences(header, mid);
     header += "\">同意</a>/\r\n<a href=\"";
     AppendHtmlReferences(header, play);

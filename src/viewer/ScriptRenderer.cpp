@@ -16,6 +16,7 @@
 #include "editions/Edition.h"
 #include "model/MessageItem.h"
 #include "platform/FileIo.h"
+#include "platform/LineReader.h"
 #include "platform/Mbcs.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
@@ -25,9 +26,6 @@
 namespace sorvandel {
 
 namespace {
-
-const std::string_view kBreak = "<br>";
-const std::string_view kFullWidthCell = "<td width=\"100%\">";
 
 struct RenderState {
   std::int32_t main_surface = 0;
@@ -175,48 +173,6 @@ bool MarkupInLinks(const TSsTokens& parsed, const LinkRanges& links) {
     if (t.begin >= link->first) return true;
   }
   return false;
-}
-
-// The body holds nothing but line breaks: removing every "<br>" (scanning
-// whole characters from the start) leaves nothing exactly then.
-bool OnlyBreaks(std::string_view body) {
-  if (body.size() % kBreak.size() != 0) return false;
-  for (std::size_t i = 0; i < body.size(); i += kBreak.size()) {
-    if (body.substr(i, kBreak.size()) != kBreak) return false;
-  }
-  return true;
-}
-
-bool HasLineBreakOrNul(std::string_view text) {
-  return text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos;
-}
-
-// What StripLeadingBreaks and then CollapseBreaks make of a body, appended:
-// breaks right after a full-width cell's start tag go, and every other run
-// of breaks becomes one. `after_full_width_cell`: the body follows such a
-// start tag in its row.
-void AppendCleanBody(std::string& out, std::string_view body, bool after_full_width_cell) {
-  auto skip_breaks = [&](std::size_t i) {
-    while (body.substr(i, kBreak.size()) == kBreak) i += kBreak.size();
-    return i;
-  };
-  std::size_t i = after_full_width_cell ? skip_breaks(0) : 0;
-  while (i < body.size()) {
-    const std::size_t at = body.find('<', i);
-    if (at == body.npos) break;
-    out.append(body.substr(i, at - i));
-    if (body.substr(at, kFullWidthCell.size()) == kFullWidthCell) {
-      out += kFullWidthCell;
-      i = skip_breaks(at + kFullWidthCell.size());
-    } else if (body.substr(at, kBreak.size()) == kBreak) {
-      out += kBreak;
-      i = skip_breaks(at + kBreak.size());
-    } else {
-      out += '<';
-      i = at + 1;
-    }
-  }
-  if (i < body.size()) out.append(body.substr(i));
 }
 
 }  // namespace

@@ -4,43 +4,27 @@
 #include <vector>
 
 #include "platform/HtmlText.h"
+#include "platform/LineReader.h"
 #include "platform/Mbcs.h"
-#include "platform/StringList.h"
 #include "platform/Url.h"
 
 namespace sorvandel {
 
 namespace {
 
-const std::string kBreak = "<br>";
-const std::string kFullWidthCell = "<td width=\"100%\">";
-
-// The lines of a text as SplitLines cuts them, as views into it.
-std::vector<std::string_view> LineViews(std::string_view text) {
-  std::vector<std::string_view> lines;
-  text = text.substr(0, text.find('\0'));
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t i = start;
-    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-    lines.push_back(text.substr(start, i - start));
-    if (i < text.size()) i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-    start = i;
-  }
-  return lines;
-}
-
 // `text` cut at every `sep` (a single-byte character) that stands as a
-// whole character, as SplitLines cuts the text with each of them replaced
+// whole character, as TLineReader reads the text with each of them replaced
 // by CR LF: a separator at the very end opens no further piece. The pieces
 // are views into `text`, or into `store` when the text brings line breaks
 // or a NUL of its own.
 std::vector<std::string_view> SplitAtChars(const std::string& text, char sep, std::string& store) {
-  if (text.find('\r') != text.npos || text.find('\n') != text.npos || text.find('\0') != text.npos) {
-    store = ReplaceAllChars(text, std::string(1, sep), "\r\n");
-    return LineViews(store);
-  }
   std::vector<std::string_view> pieces;
+  if (HasLineBreakOrNul(text)) {
+    store = ReplaceAllChars(text, std::string(1, sep), "\r\n");
+    TLineReader lines(store);
+    for (std::string_view line; lines.Next(line);) pieces.push_back(line);
+    return pieces;
+  }
   const std::string_view view(text);
   std::size_t start = 0;
   for (std::size_t i = 0; i < view.size(); i += CharLength(text, i)) {
@@ -93,10 +77,25 @@ void AppendLinkText(std::string& out, std::string_view text) {
   AppendHtmlReferences(out, text.substr(run));
 }
 
-std::size_t CountBreaksAt(const std::string& text, std::size_t pos) {
-  std::size_t n = 0;
-  while (text.compare(pos + n * kBreak.size(), kBreak.size(), kBreak) == 0) ++n;
-  return n;
+// Where the run of breaks that begins at `pos` (perhaps none) ends.
+std::size_t SkipBreaks(std::string_view text, std::size_t pos) {
+  while (text.substr(pos, kBreak.size()) == kBreak) pos += kBreak.size();
+  return pos;
+}
+
+// `text` with the run of breaks right after every `tag` removed; each
+// search for the next tag goes on where the last run ended.
+std::string DropBreaksAfter(const std::string& text, std::string_view tag) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, i)) {
+    const std::size_t after = at + tag.size();
+    out.append(text, i, after - i);
+    i = SkipBreaks(text, after);
+  }
+  out.append(text, i, std::string::npos);
+  return out;
 }
 
 }  // namespace
@@ -133,7 +132,8 @@ std::string UrlTagToLinks(const std::string& tag) {
   // appended as it is made.
   const std::string text = ReplaceAllChars(ReplaceFirstChars(tag, "\\URL", ""), "]", "]\r\n");
   std::string joined, address;
-  for (std::string_view line : LineViews(text)) {
+  TLineReader lines(text);
+  for (std::string_view line; lines.Next(line);) {
     address.assign(line);
     EraseFirstChar(address, '[');
     EraseFirstChar(address, ']');
@@ -148,7 +148,7 @@ std::string UrlTagToLinks(const std::string& tag) {
     }
     joined += "\r\n";
   }
-  return ReplaceAllChars(joined, "\r\n", kBreak);
+  return ReplaceAllChars(joined, "\r\n", std::string(kBreak));
 }
 
 std::string LinkLabel(const std::string& address) {
@@ -174,34 +174,36 @@ std::string LinkLabel(const std::string& address) {
   return UrlDecode(label);
 }
 
-std::string StripLeadingBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t at = text.find(kFullWidthCell, i);
-    if (at == std::string::npos) break;
-    std::size_t after = at + kFullWidthCell.size();
-    out.append(text, i, after - i);
-    i = after + CountBreaksAt(text, after) * kBreak.size();
+std::string StripLeadingBreaks(const std::string& text) { return DropBreaksAfter(text, kFullWidthCell); }
+
+std::string CollapseBreaks(const std::string& text) { return DropBreaksAfter(text, kBreak); }
+
+bool OnlyBreaks(std::string_view body) {
+  if (body.size() % kBreak.size() != 0) return false;
+  for (std::size_t i = 0; i < body.size(); i += kBreak.size()) {
+    if (body.substr(i, kBreak.size()) != kBreak) return false;
   }
-  out.append(text, i, std::string::npos);
-  return out;
+  return true;
 }
 
-std::string CollapseBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t at = text.find(kBreak, i);
-    if (at == std::string::npos) break;
-    out.append(text, i, at - i);
-    out += kBreak;
-    i = at + CountBreaksAt(text, at) * kBreak.size();
+void AppendCleanBody(std::string& out, std::string_view body, bool after_full_width_cell) {
+  std::size_t i = after_full_width_cell ? SkipBreaks(body, 0) : 0;
+  while (i < body.size()) {
+    const std::size_t at = body.find('<', i);
+    if (at == body.npos) break;
+    out.append(body.substr(i, at - i));
+    if (body.substr(at, kFullWidthCell.size()) == kFullWidthCell) {
+      out += kFullWidthCell;
+      i = SkipBreaks(body, at + kFullWidthCell.size());
+    } else if (body.substr(at, kBreak.size()) == kBreak) {
+      out += kBreak;
+      i = SkipBreaks(body, at + kBreak.size());
+    } else {
+      out += '<';
+      i = at + 1;
+    }
   }
-  out.append(text, i, std::string::npos);
-  return out;
+  if (i < body.size()) out.append(body.substr(i));
 }
 
 }  // namespace sorvandel

@@ -24,10 +24,25 @@ std::string UrlTagToLinks(const std::string& tag);
 // host alone for one without; percent-escapes decoded.
 std::string LinkLabel(const std::string& address);
 
+// A line break of a balloon, and the start tag of the balloon's full-width
+// cell, after which a body's breaks are dropped.
+inline constexpr std::string_view kBreak = "<br>";
+inline constexpr std::string_view kFullWidthCell = "<td width=\"100%\">";
+
 // Removes the line breaks right after the start tag of a full-width cell.
 std::string StripLeadingBreaks(const std::string& text);
 
 // Makes every run of "<br>" one "<br>".
 std::string CollapseBreaks(const std::string& text);
+
+// The body holds nothing but line breaks: removing every "<br>" (scanning
+// whole characters from the start) leaves nothing exactly then.
+bool OnlyBreaks(std::string_view body);
+
+// What StripLeadingBreaks and then CollapseBreaks make of a body, appended
+// in one pass: breaks right after a full-width cell's start tag go, and
+// every other run of breaks becomes one. `after_full_width_cell`: the body
+// follows such a start tag in its row.
+void AppendCleanBody(std::string& out, std::string_view body, bool after_full_width_cell);
 
 }  // namespace sorvandel

@@ -81,5 +81,42 @@ TEST(BreakCleanUpTest, StripsBreaksOpeningAFullWidthCellAndCollapsesRuns) {
   EXPECT_EQ(CollapseBreaks(""), "");
 }
 
+// The renderer cleans each body as its row is made when it can, and the
+// whole rows at once otherwise: both must give the same bytes.
+TEST(BreakCleanUpTest, CleaningABodyInOnePassGivesWhatTheTwoCleanUpsGive) {
+  const std::string cell(kFullWidthCell);
+  const std::string bodies[] = {
+      "",
+      "x",
+      "<br>",
+      "<br><br>x<br><br>",
+      "a<br<br>>b",
+      "<<br><br>",
+      cell + "<br><br>x",
+      "x<br>" + cell + "<br>y<br><br>" + cell,
+      "<br>" + cell + cell + "<br>",
+      "<td width=\"100%\"<br>",
+      "ソ<br><br>\x83<br>",
+  };
+  for (const auto& body : bodies) {
+    for (const bool after_cell : {false, true}) {
+      const std::string prefix = after_cell ? cell : "<td>";
+      std::string out = prefix;
+      AppendCleanBody(out, body, after_cell);
+      EXPECT_EQ(out, CollapseBreaks(StripLeadingBreaks(prefix + body))) << body << after_cell;
+    }
+  }
+}
+
+TEST(BreakCleanUpTest, OnlyBreaksHoldsForBreaksAloneAndTheEmptyBody) {
+  EXPECT_TRUE(OnlyBreaks(""));
+  EXPECT_TRUE(OnlyBreaks("<br>"));
+  EXPECT_TRUE(OnlyBreaks("<br><br>"));
+  EXPECT_FALSE(OnlyBreaks("<br> "));
+  EXPECT_FALSE(OnlyBreaks("<br<br>"));
+  EXPECT_FALSE(OnlyBreaks("x<br>"));
+  EXPECT_FALSE(OnlyBreaks("<BR>"));
+}
+
 }  // namespace
 }  // namespace sorvandel
