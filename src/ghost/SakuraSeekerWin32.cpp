@@ -1,45 +1,12 @@
 #include "ghost/SakuraSeekerWin32.h"
 
-#include "platform/HandleWin32.h"
 #include "platform/Mbcs.h"
 
 namespace sorvandel {
 
-namespace {
-
-// Releases a mutex this thread waited for, whatever the wait gave.
-class MutexRelease {
- public:
-  explicit MutexRelease(HANDLE mutex) : mutex_(mutex) {}
-  ~MutexRelease() { ReleaseMutex(mutex_); }
-  MutexRelease(const MutexRelease&) = delete;
-  MutexRelease& operator=(const MutexRelease&) = delete;
-
- private:
-  HANDLE mutex_;
-};
-
-class ScopedView {
- public:
-  explicit ScopedView(const void* view) : view_(view) {}
-  ~ScopedView() {
-    if (view_ != nullptr) UnmapViewOfFile(view_);
-  }
-  ScopedView(const ScopedView&) = delete;
-  ScopedView& operator=(const ScopedView&) = delete;
-
- private:
-  const void* view_;
-};
-
-}  // namespace
-
 TSakuraSeeker::TSakuraSeeker(TComponent* owner) : TComponent(owner) {}
 
-TSakuraSeeker::~TSakuraSeeker() {
-  ClearProcesses();
-  for (const auto& pair : mutexes_) CloseHandle(pair.second);
-}
+TSakuraSeeker::~TSakuraSeeker() { ClearProcesses(); }
 
 void TSakuraSeeker::Loaded() {
   loading_ = false;
@@ -73,17 +40,16 @@ std::string TSakuraSeeker::ReadText(const std::string& target) {
   if (mutex == nullptr) throw ESakuraSeekerError(kMutexHandleError);
   // An abandoned mutex is ours now, and a failed wait is no reason to stop.
   if (WaitForSingleObject(mutex, kMutexWaitMs) == WAIT_TIMEOUT) throw ESakuraSeekerError(kMutexTimeoutError);
-  MutexRelease release(mutex);
+  ScopedMutexLock lock(mutex);
 
   ScopedHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, target.c_str()));
   if (!mapping.Valid()) return std::string();
-  const void* view = MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0);
-  if (view == nullptr) return std::string();
-  ScopedView unmap(view);
+  ScopedMapView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+  if (!view.Valid()) return std::string();
   // The view's readable extent: the host's object rounded up to whole pages.
   MEMORY_BASIC_INFORMATION info{};
-  if (VirtualQuery(view, &info, sizeof info) == 0) return std::string();
-  return FmoViewText(static_cast<const unsigned char*>(view), info.RegionSize);
+  if (VirtualQuery(view.Get(), &info, sizeof info) == 0) return std::string();
+  return FmoViewText(static_cast<const unsigned char*>(view.Get()), info.RegionSize);
 }
 
 std::string TSakuraSeeker::GetMutexName(const std::string& target) {
@@ -95,10 +61,11 @@ std::string TSakuraSeeker::GetMutexName(const std::string& target) {
 
 HANDLE TSakuraSeeker::GetMutex(const std::string& name) {
   for (const auto& pair : mutexes_)
-    if (SameTextIgnoringCase(pair.first, name)) return pair.second;
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
-  if (mutex != nullptr) mutexes_.emplace_back(name, mutex);
-  return mutex;
+    if (SameTextIgnoringCase(pair.first, name)) return pair.second.Get();
+  ScopedHandle mutex(CreateMutexA(nullptr, FALSE, name.c_str()));
+  if (!mutex.Valid()) return nullptr;
+  mutexes_.emplace_back(name, std::move(mutex));
+  return mutexes_.back().second.Get();
 }
 
 }  // namespace sorvandel

@@ -12,6 +12,7 @@
 
 #include "ghost/SakuraProcess.h"
 #include "platform/Classes.h"
+#include "platform/HandleWin32.h"
 #include "platform/StringList.h"
 
 namespace sorvandel {
@@ -73,7 +74,7 @@ class TSakuraSeeker : public TComponent {
   TSakuraProcessList processes_;
   std::string previous_text_;
   std::string current_text_;
-  std::vector<std::pair<std::string, HANDLE>> mutexes_;
+  std::vector<std::pair<std::string, ScopedHandle>> mutexes_;
   bool loading_ = false;
 };
 

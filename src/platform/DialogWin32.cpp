@@ -55,7 +55,7 @@ RECT WorkArea() {
 
 }  // namespace
 
-HFONT CreateFontFrom(const TFontSpec& font) {
+LOGFONTW LogFontFrom(const TFontSpec& font) {
   LOGFONTW lf{};
   lf.lfHeight = font.Height;
   lf.lfWeight = FW_NORMAL;
@@ -66,7 +66,24 @@ HFONT CreateFontFrom(const TFontSpec& font) {
   lf.lfPitchAndFamily = DEFAULT_PITCH;
   std::wstring name = ShiftJisToWide(font.Name);
   name.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  return lf;
+}
+
+HFONT CreateFontFrom(const TFontSpec& font) {
+  const LOGFONTW lf = LogFontFrom(font);
   return CreateFontIndirectW(&lf);
+}
+
+TFormSpec FormSpec(const std::string& caption, int client_width, int client_height, TFormPosition position,
+                   int left, int top) {
+  TFormSpec spec;
+  spec.Caption = caption;
+  spec.ClientWidth = client_width;
+  spec.ClientHeight = client_height;
+  spec.Left = left;
+  spec.Top = top;
+  spec.Position = position;
+  return spec;
 }
 
 // --- TControl
@@ -107,13 +124,11 @@ SIZE TLabel::TextSize() const {
   const int length = GetWindowTextLengthW(Handle());
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(std::max(GetWindowTextW(Handle(), text.data(), length + 1), 0)));
-  HDC dc = GetDC(Handle());
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+  ScopedWindowDc dc(Handle());
+  ScopedSelectObject font(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
   // Measured as the control draws it: one line, the "&" taken as a mark.
   RECT r{0, 0, 0, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
-  SelectObject(dc, old);
-  ReleaseDC(Handle(), dc);
+  DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 

@@ -33,6 +33,9 @@ struct TFontSpec {
   BYTE CharSet = SHIFTJIS_CHARSET;
 };
 
+// The font as the forms make it: normal weight, the system's defaults for
+// the rest.
+LOGFONTW LogFontFrom(const TFontSpec& font);
 HFONT CreateFontFrom(const TFontSpec& font);
 
 struct TBounds {
@@ -208,6 +211,12 @@ struct TFormSpec {
   bool TopMost = false;
   TFontSpec Font;
 };
+
+// A form of the given caption and client size, placed by `position` (at
+// `left` and `top` when designed), with the other members as they are by
+// default.
+TFormSpec FormSpec(const std::string& caption, int client_width, int client_height, TFormPosition position,
+                   int left = 0, int top = 0);
 
 class TForm : public TWindow {
  public:

@@ -6,6 +6,7 @@
 #include "platform/CodePageWin32.h"
 #include "platform/Exception.h"
 #include "platform/FileIo.h"
+#include "platform/HandleWin32.h"
 
 namespace sorvandel {
 
@@ -55,25 +56,27 @@ bool WriteAll(HANDLE h, const std::string& bytes) {
 }  // namespace
 
 std::string ReadFileBytes(const std::string& path) {
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw EFOpenError(OpenErrorText(path));
+  ScopedHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) throw EFOpenError(OpenErrorText(path));
   std::string bytes;
   char buffer[65536];
   DWORD got = 0;
   BOOL ok;
-  while ((ok = ReadFile(h, buffer, sizeof buffer, &got, nullptr)) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
+  while ((ok = ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) && got > 0)
+    bytes.append(buffer, got);
+  file.Reset();
   if (!ok) throw EFOpenError(OpenErrorText(path));
   return bytes;
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw EFCreateError(CreateErrorText(path));
-  bool ok = WriteAll(h, bytes);
-  ok = CloseHandle(h) && ok;
+  ScopedHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) throw EFCreateError(CreateErrorText(path));
+  bool ok = WriteAll(file.Get(), bytes);
+  // A write the system held back can still fail at the close.
+  ok = CloseHandle(file.Release()) && ok;
   if (!ok) throw EFCreateError(CreateErrorText(path));
 }
 
@@ -90,12 +93,12 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
                             : 0;
   // Beside the file, so that the replace stays on its volume.
   const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
-  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw EFCreateError(CreateErrorText(path));
-  bool ok = WriteAll(h, bytes);
-  ok = ok && FlushFileBuffers(h);
-  ok = CloseHandle(h) && ok;
+  ScopedHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) throw EFCreateError(CreateErrorText(path));
+  bool ok = WriteAll(file.Get(), bytes);
+  ok = ok && FlushFileBuffers(file.Get());
+  ok = CloseHandle(file.Release()) && ok;
   if (ok) {
     if (exists)
       ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,

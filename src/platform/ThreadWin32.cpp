@@ -10,13 +10,12 @@ namespace sorvandel {
 TThread::TThread(bool create_suspended) : create_suspended_(create_suspended) { InitMainThread(); }
 
 TThread::~TThread() {
-  if (handle_ == nullptr) return;
+  if (!handle_.Valid()) return;
   // A thread that frees itself is destroyed on its own thread, after Execute.
   if (GetCurrentThreadId() != thread_id_ && !finished_) {
     Terminate();
     WaitFor();
   }
-  CloseHandle(handle_);
 }
 
 void TThread::AfterConstruction() {
@@ -24,18 +23,18 @@ void TThread::AfterConstruction() {
 }
 
 void TThread::Start() {
-  if (handle_ != nullptr) return;
+  if (handle_.Valid()) return;
   // Made suspended, so that the handle and id are stored before the body
   // can run (and, freeing itself, take the object with it).
-  handle_ = CreateThread(nullptr, 0, &TThread::ThreadProc, this, CREATE_SUSPENDED, &thread_id_);
-  if (handle_ == nullptr)
+  handle_.Reset(CreateThread(nullptr, 0, &TThread::ThreadProc, this, CREATE_SUSPENDED, &thread_id_));
+  if (!handle_.Valid())
     throw Exception("Thread creation error: " + std::to_string(static_cast<unsigned long>(GetLastError())));
-  ResumeThread(handle_);
+  ResumeThread(handle_.Get());
 }
 
 void TThread::WaitFor() {
-  if (handle_ == nullptr || GetCurrentThreadId() == thread_id_) return;
-  WaitServingMessages(handle_, INFINITE);
+  if (!handle_.Valid() || GetCurrentThreadId() == thread_id_) return;
+  WaitServingMessages(handle_.Get(), INFINITE);
 }
 
 void TThread::Synchronize(const std::function<void()>& fn) { RunOnMainThread(fn); }

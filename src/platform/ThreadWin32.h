@@ -9,6 +9,8 @@
 #include <exception>
 #include <functional>
 
+#include "platform/HandleWin32.h"
+
 namespace sorvandel {
 
 class TThread {
@@ -58,7 +60,7 @@ class TThread {
   static DWORD WINAPI ThreadProc(void* self);
 
   bool create_suspended_;
-  HANDLE handle_ = nullptr;
+  ScopedHandle handle_;
   DWORD thread_id_ = 0;
   std::atomic<bool> terminated_{false};
   std::atomic<bool> finished_{false};

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/CodePageWin32.h"
+#include "platform/HandleWin32.h"
 #include "platform/SysUtils.h"
 #include "service/HttpError.h"
 #include "service/ServiceHost.h"
@@ -19,20 +20,6 @@ namespace {
 
 const wchar_t kUserAgent[] = L"Mozilla/3.0 (compatible; Indy Library)";
 const wchar_t kAccept[] = L"text/html, */*";
-
-class ScopedInternet {
- public:
-  explicit ScopedInternet(HINTERNET h) : h_(h) {}
-  ~ScopedInternet() {
-    if (h_ != nullptr) WinHttpCloseHandle(h_);
-  }
-  ScopedInternet(const ScopedInternet&) = delete;
-  ScopedInternet& operator=(const ScopedInternet&) = delete;
-  HINTERNET Get() const { return h_; }
-
- private:
-  HINTERNET h_;
-};
 
 // Socket errors that some WinHTTP versions hand on as they are.
 const DWORD kSocketTimedOut = 10060, kSocketRefused = 10061, kSocketReset = 10054, kSocketAborted = 10053;
@@ -246,16 +233,12 @@ std::string Transfer(const TRequestSpec& spec, const TWorkEvent& on_work,
 // caller, whichever lets go last.
 struct TBackgroundTransfer {
   TRequestSpec spec;
-  HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  ScopedHandle wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   std::atomic<bool> abandoned{false};
   std::atomic<bool> done{false};
   std::atomic<std::int64_t> sent{0}, received{0};
   std::string reply;
   std::exception_ptr error;
-
-  ~TBackgroundTransfer() {
-    if (wake != nullptr) CloseHandle(wake);
-  }
 
   static DWORD WINAPI Run(void* parameter) {
     std::unique_ptr<std::shared_ptr<TBackgroundTransfer>> self(
@@ -266,7 +249,7 @@ struct TBackgroundTransfer {
           t.spec,
           [&t](TWorkMode mode, std::int64_t count) {
             (mode == wmWrite ? t.sent : t.received).store(count);
-            SetEvent(t.wake);
+            SetEvent(t.wake.Get());
           },
           &t.abandoned);
     } catch (const TAbandoned&) {
@@ -274,7 +257,7 @@ struct TBackgroundTransfer {
       t.error = std::current_exception();
     }
     t.done.store(true);
-    SetEvent(t.wake);
+    SetEvent(t.wake.Get());
     return 0;
   }
 };
@@ -289,18 +272,18 @@ struct TAbandonOnExit {
 std::string TransferWithDeadline(TRequestSpec spec, int deadline_ms, const TWorkEvent& on_work) {
   auto transfer = std::make_shared<TBackgroundTransfer>();
   transfer->spec = std::move(spec);
-  if (transfer->wake == nullptr) RaiseLastError(transfer->spec.host);
+  if (!transfer->wake.Valid()) RaiseLastError(transfer->spec.host);
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(deadline_ms);
   auto* parameter = new std::shared_ptr<TBackgroundTransfer>(transfer);
-  HANDLE thread = CreateThread(nullptr, 0, &TBackgroundTransfer::Run, parameter, 0, nullptr);
-  if (thread == nullptr) {
+  ScopedHandle thread(CreateThread(nullptr, 0, &TBackgroundTransfer::Run, parameter, 0, nullptr));
+  if (!thread.Valid()) {
     const DWORD error = GetLastError();
     delete parameter;
     Raise(transfer->spec.host, error);
   }
   // Nothing waits for the thread: once given up, it ends by itself at its
   // next step or time-out.
-  CloseHandle(thread);
+  thread.Reset();
   TAbandonOnExit leave{transfer->abandoned};
   std::int64_t sent = 0, received = 0;
   for (;;) {
@@ -314,7 +297,7 @@ std::string TransferWithDeadline(TRequestSpec spec, int deadline_ms, const TWork
     }
     if (finished) break;
     if (now >= deadline) Raise(transfer->spec.host, ERROR_WINHTTP_TIMEOUT);
-    WaitForSingleObject(transfer->wake, static_cast<DWORD>(deadline - now));
+    WaitForSingleObject(transfer->wake.Get(), static_cast<DWORD>(deadline - now));
   }
   if (transfer->error) std::rethrow_exception(transfer->error);
   return std::move(transfer->reply);

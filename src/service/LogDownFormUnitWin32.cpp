@@ -4,22 +4,6 @@
 
 namespace sorvandel {
 
-namespace {
-
-TFormSpec LogDownFormSpec() {
-  TFormSpec spec;
-  spec.Caption = "条件指定";
-  spec.ClientWidth = 287;
-  spec.ClientHeight = 132;
-  spec.Left = 196;
-  spec.Top = 270;
-  spec.Position = TFormPosition::Designed;
-  spec.ToolWindow = true;
-  return spec;
-}
-
-}  // namespace
-
 TDateTime NowLocal() {
   SYSTEMTIME st;
   GetLocalTime(&st);
@@ -29,7 +13,7 @@ TDateTime NowLocal() {
 }
 
 TLogDownForm::TLogDownForm(HWND owner, std::string service_host)
-    : TForm(owner, LogDownFormSpec()),
+    : TForm(owner, FormSpec("条件指定", 287, 132, TFormPosition::Designed, 196, 270)),
       TimeRadioButton(*this, {24, 8, 41, 17}, "過去"),
       TimeSpinEdit(*this, {72, 8, 49, 21}, kTimeSpinEditMin, kTimeSpinEditMax, kTimeSpinEditMin),
       UnitComboBox(*this, {120, 8, 57, 20}, {kTimeUnitItems[0], kTimeUnitItems[1], kTimeUnitItems[2]}),

@@ -5,11 +5,7 @@ namespace sorvandel {
 namespace {
 
 TFormSpec ProgressSpec() {
-  TFormSpec spec;
-  spec.Caption = "Plugin Load Status";
-  spec.ClientWidth = 334;
-  spec.ClientHeight = 47;
-  spec.Position = TFormPosition::MainFormCenter;
+  TFormSpec spec = FormSpec("Plugin Load Status", 334, 47, TFormPosition::MainFormCenter);
   spec.Borderless = true;
   spec.TopMost = true;
   return spec;

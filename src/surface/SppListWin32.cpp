@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/CodePageWin32.h"
+#include "platform/HandleWin32.h"
 #include "platform/MessageBoxWin32.h"
 #include "platform/SysUtils.h"
 #include "surface/ProgressWindowWin32.h"
@@ -14,20 +15,6 @@ namespace sorvandel {
 TSppList SppPluginList(true);
 
 namespace {
-
-class ScopedFind {
- public:
-  explicit ScopedFind(HANDLE h) : h_(h) {}
-  ~ScopedFind() {
-    if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
-  }
-  ScopedFind(const ScopedFind&) = delete;
-  ScopedFind& operator=(const ScopedFind&) = delete;
-  HANDLE Get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
 
 bool IsPluginCandidate(const WIN32_FIND_DATAW& found) {
   return (found.dwFileAttributes &
@@ -66,7 +53,7 @@ void TSppList::LoadFrom(const std::string& dir) {
   progress.Show();
   WIN32_FIND_DATAW found;
   ScopedFind search(FindFirstFileW(ShiftJisToWide(dir + "\\*.dll").c_str(), &found));
-  if (search.Get() == INVALID_HANDLE_VALUE) return;
+  if (!search.Valid()) return;
   do {
     if (!IsPluginCandidate(found)) continue;
     const std::string name = WideToShiftJis(found.cFileName);

@@ -6,42 +6,6 @@
 
 namespace sorvandel {
 
-namespace {
-
-// A memory DC with one bitmap selected into it, put back on every path.
-class SelectedBitmap {
- public:
-  SelectedBitmap(HDC screen, HBITMAP bitmap) : dc_(CreateCompatibleDC(screen)) {
-    old_ = dc_ != nullptr ? SelectObject(dc_, bitmap) : nullptr;
-  }
-  ~SelectedBitmap() {
-    if (dc_ == nullptr) return;
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-  }
-  SelectedBitmap(const SelectedBitmap&) = delete;
-  SelectedBitmap& operator=(const SelectedBitmap&) = delete;
-  HDC Dc() const { return dc_; }
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
-
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ~ScreenDc() { ReleaseDC(nullptr, dc_); }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-}  // namespace
-
 void TGdiBitmap::Clear() {
   bitmap_.Reset();
   width_ = height_ = 0;
@@ -50,12 +14,13 @@ void TGdiBitmap::Clear() {
 bool TGdiBitmap::SetSize(int width, int height) {
   Clear();
   if (width <= 0 || height <= 0) return false;
-  ScreenDc screen;
+  ScopedWindowDc screen;
   ScopedBitmap bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
   if (bitmap.Get() == nullptr) return false;
   {
-    SelectedBitmap selected(screen.Get(), bitmap.Get());
-    if (selected.Dc() == nullptr || !PatBlt(selected.Dc(), 0, 0, width, height, WHITENESS)) return false;
+    ScopedDc dc(CreateCompatibleDC(screen.Get()));
+    ScopedSelectObject selected(dc.Get(), bitmap.Get());
+    if (!dc.Valid() || !PatBlt(dc.Get(), 0, 0, width, height, WHITENESS)) return false;
   }
   bitmap_ = std::move(bitmap);
   width_ = width;
@@ -71,11 +36,13 @@ void TGdiBitmap::Assign(const TGdiBitmap& source) {
   }
   TGdiBitmap copy;
   if (copy.SetSize(source.width_, source.height_)) {
-    ScreenDc screen;
-    SelectedBitmap from(screen.Get(), source.Handle());
-    SelectedBitmap to(screen.Get(), copy.Handle());
-    if (from.Dc() != nullptr && to.Dc() != nullptr &&
-        BitBlt(to.Dc(), 0, 0, source.width_, source.height_, from.Dc(), 0, 0, SRCCOPY)) {
+    ScopedWindowDc screen;
+    ScopedDc from(CreateCompatibleDC(screen.Get()));
+    ScopedSelectObject from_selected(from.Get(), source.Handle());
+    ScopedDc to(CreateCompatibleDC(screen.Get()));
+    ScopedSelectObject to_selected(to.Get(), copy.Handle());
+    if (from.Valid() && to.Valid() &&
+        BitBlt(to.Get(), 0, 0, source.width_, source.height_, from.Get(), 0, 0, SRCCOPY)) {
       *this = std::move(copy);
       return;
     }
@@ -93,7 +60,7 @@ std::string TGdiBitmap::Rows24() const {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   std::string rows(BmpRowBytes(width_) * static_cast<std::size_t>(height_), '\0');
-  ScreenDc screen;
+  ScopedWindowDc screen;
   if (GetDIBits(screen.Get(), bitmap_.Get(), 0, static_cast<UINT>(height_), rows.data(), &info,
                 DIB_RGB_COLORS) != height_)
     throw Exception("Out of system resources");

@@ -6,6 +6,7 @@
 
 #include "platform/ApplicationWin32.h"
 #include "platform/CodePageWin32.h"
+#include "platform/HandleWin32.h"
 #include "platform/WindowWin32.h"
 
 namespace sorvandel {
@@ -14,31 +15,6 @@ namespace {
 
 const CLSID kMozillaBrowserClsid = {
     0x1339B54C, 0x3453, 0x11D2, {0x93, 0xB9, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
-
-// A COM pointer released on every path.
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() { Reset(); }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  T* Get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** Out() {
-    Reset();
-    return &p_;
-  }
-  void** OutVoid() { return reinterpret_cast<void**>(Out()); }
-  void Reset() {
-    if (p_ != nullptr) p_->Release();
-    p_ = nullptr;
-  }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
 
 std::string HresultText(HRESULT hr) {
   wchar_t* buffer = nullptr;

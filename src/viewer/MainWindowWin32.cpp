@@ -18,8 +18,6 @@ namespace sorvandel {
 
 namespace {
 
-// Design size of the window; the settings file sets the real bounds.
-const int kDesignLeft = 209, kDesignTop = 145, kDesignWidth = 440, kDesignHeight = 351;
 // The panel's margins: to the client area's right edge and above the
 // status bar.
 const int kPanelRightMargin = 4, kPanelBottomMargin = 2;
@@ -46,15 +44,6 @@ const MenuItem kRenderingMenu[] = {
 };
 
 UINT Id(TMenuCommand command) { return static_cast<UINT>(command); }
-
-LOGFONTW InitialDialogFont() {
-  LOGFONTW lf{};
-  lf.lfHeight = -12;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  ShiftJisToWide("ＭＳ 明朝").copy(lf.lfFaceName, LF_FACESIZE - 1);
-  return lf;
-}
 
 }  // namespace
 
@@ -84,15 +73,16 @@ TMainWindow::TMainWindow(std::string program_dir, const TViewerEdition& edition,
       browser_events_(wrappers.BrowserEvents ? wrappers.BrowserEvents(*this) : nullptr),
       messages_(wrappers.Messages),
       font_(CreateFontFrom(TFontSpec{})),
-      dialog_font_(InitialDialogFont()) {
+      // The font dialog first shows the pages' font as it is by default.
+      dialog_font_(LogFontFrom(TFontSpec{kDefaultHtmlFont, -12, SHIFTJIS_CHARSET})) {
   form_->View = view_ ? view_.get() : this;
   form_->FormatSettings = UserFormatSettings();
 
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   CreateHandle(L"TMainForm", WS_EX_CONTROLPARENT, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-               ShiftJisToWide(kApplicationTitle), kDesignLeft, kDesignTop, kDesignWidth, kDesignHeight,
-               nullptr, MakeMenu());
+               ShiftJisToWide(kApplicationTitle), kDefaultFormBounds.Left, kDefaultFormBounds.Top,
+               kDefaultFormBounds.Width, kDefaultFormBounds.Height, nullptr, MakeMenu());
   Application::SetMainWindow(Handle());
   SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
 

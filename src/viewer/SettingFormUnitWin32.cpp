@@ -4,22 +4,8 @@
 
 namespace sorvandel {
 
-namespace {
-
-TFormSpec SettingFormSpec() {
-  TFormSpec spec;
-  spec.Caption = "設定";
-  spec.ClientWidth = 348;
-  spec.ClientHeight = 262;
-  spec.Position = TFormPosition::DesktopCenter;
-  spec.ToolWindow = true;
-  return spec;
-}
-
-}  // namespace
-
 TSettingForm::TSettingForm(HWND owner)
-    : TForm(owner, SettingFormSpec()),
+    : TForm(owner, FormSpec("設定", 348, 262, TFormPosition::DesktopCenter)),
       LUIDEdit(*this, TBounds{8, 24, 332, 20}, "LUID(&L)"),
       PageEdit(*this, TBounds{8, 68, 73, 20}, "１ページに表示するメッセージ数(&P)"),
       Label1(*this, TBounds{8, 96, 200, 12}, "参照FMO名"),

@@ -1,7 +1,5 @@
 #include "viewer/ViewerEntryWin32.h"
 
-#include <ole2.h>
-
 #include <vector>
 
 #include "editions/Edition.h"
@@ -9,6 +7,7 @@
 #include "platform/ApplicationWin32.h"
 #include "platform/CodePageWin32.h"
 #include "platform/CommandLine.h"
+#include "platform/HandleWin32.h"
 #include "platform/MainThreadWin32.h"
 #include "service/HttpThreadWin32.h"
 #include "service/LogDownFormUnitWin32.h"
@@ -41,7 +40,7 @@ int RunViewer(const TViewerEdition& edition, const TMainWindowWrappers& wrappers
   // The application: OLE for the browser control, the main thread's
   // hidden window for synchronised calls, and the title that captions
   // the message boxes and names the settings file.
-  OleInitialize(nullptr);
+  ScopedOleInitialize ole;
   InitMainThread();
   Application::SetTitle(kApplicationTitle);
   try {
@@ -73,10 +72,8 @@ int RunViewer(const TViewerEdition& edition, const TMainWindowWrappers& wrappers
   } catch (...) {
     Application::HandleCurrentException();
     MainForm = nullptr;
-    OleUninitialize();
     return 1;
   }
-  OleUninitialize();
   return 0;
 }
 
