@@ -59,11 +59,21 @@ std::string ReadFileBytes(const std::string& path) {
   ScopedHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) throw EFOpenError(OpenErrorText(path));
+  // Read straight into a string of the file's size: a log of many
+  // megabytes is then neither copied from a buffer nor again at each
+  // growth. A file that grows meanwhile is still read to its end.
+  LARGE_INTEGER size{};
   std::string bytes;
-  char buffer[65536];
+  if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < MAXDWORD)
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
   DWORD got = 0;
-  BOOL ok;
-  while ((ok = ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) && got > 0)
+  BOOL ok = TRUE;
+  if (!bytes.empty()) {
+    ok = ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+    bytes.resize(ok ? got : 0);
+  }
+  char buffer[65536];
+  while (ok && (ok = ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) && got > 0)
     bytes.append(buffer, got);
   file.Reset();
   if (!ok) throw EFOpenError(OpenErrorText(path));
