@@ -171,14 +171,21 @@ class ScopedSelectObject {
   HGDIOBJ old_;
 };
 
-// OLE on this thread while the owner lives: OleInitialize now and
-// OleUninitialize when it goes.
+// OLE on this thread while the owner lives: OleInitialize now and, only
+// when that succeeded (S_FALSE too), OleUninitialize when it goes; an
+// unbalanced call would end another owner's initialization.
 class ScopedOleInitialize {
  public:
-  ScopedOleInitialize() { OleInitialize(nullptr); }
-  ~ScopedOleInitialize() { OleUninitialize(); }
+  ScopedOleInitialize() : initialized_(SUCCEEDED(OleInitialize(nullptr))) {}
+  ~ScopedOleInitialize() {
+    if (initialized_) OleUninitialize();
+  }
+  bool Initialized() const { return initialized_; }
   ScopedOleInitialize(const ScopedOleInitialize&) = delete;
   ScopedOleInitialize& operator=(const ScopedOleInitialize&) = delete;
+
+ private:
+  bool initialized_;
 };
 
 }  // namespace sorvandel

@@ -135,5 +135,29 @@ TEST(HandleTest, AComPointerReleasesOnceAndDropsTheOldOneBeforeAnOut) {
   EXPECT_EQ(b.References, 0u);
 }
 
+TEST(HandleTest, OleIsUninitializedOnlyWhenItsStartSucceeded) {
+  bool fresh = false, in_multithreaded = true;
+  HRESULT after = E_FAIL;
+  std::thread([&] {
+    ScopedOleInitialize ole;
+    fresh = ole.Initialized();
+  }).join();
+  std::thread([&] {
+    // A thread in the multithreaded apartment cannot take OLE; its own
+    // initialization must outlive the failed start.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+      ScopedOleInitialize ole;
+      in_multithreaded = ole.Initialized();
+    }
+    after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    CoUninitialize();
+    CoUninitialize();
+  }).join();
+  EXPECT_TRUE(fresh);
+  EXPECT_FALSE(in_multithreaded);
+  EXPECT_EQ(after, S_FALSE);
+}
+
 }  // namespace
 }  // namespace sorvandel
