@@ -6,8 +6,11 @@
 // Both are measured alike, so that their ratio means something: each run
 // writes into a fresh directory, removed after it, and starts once the
 // file system has written out what earlier runs left (SettleFiles), so
-// neither inherits the other's unwritten pages. The callers run the two in
-// turn, alternating which goes first, and compare their medians.
+// neither inherits the other's unwritten pages. A fresh directory rather
+// than a warm one: a load makes its pages anew, and files left from the
+// run before would turn one side's writes into replacements and not the
+// other's. The callers run the two in turn, alternating which goes first,
+// and compare their medians; a single best time would flatter the floor.
 #pragma once
 
 #include <cstddef>
