@@ -11,6 +11,7 @@ namespace {
 // instruction per allocation would add to the times they report.
 std::size_t live = 0;
 std::size_t peak = 0;
+std::size_t allocations = 0;
 
 // Each block carries its size in front, padded to keep the alignment that
 // operator new promises.
@@ -21,6 +22,7 @@ void* Allocate(std::size_t size) {
   if (block == nullptr) throw std::bad_alloc();
   *static_cast<std::size_t*>(block) = size;
   live += size;
+  ++allocations;
   if (live > peak) peak = live;
   return static_cast<char*>(block) + kHeader;
 }
@@ -36,6 +38,7 @@ void Release(void* pointer) {
 
 std::size_t HeapLiveBytes() { return live; }
 std::size_t HeapPeakBytes() { return peak; }
+std::size_t HeapAllocations() { return allocations; }
 void ResetHeapPeak() { peak = live; }
 
 }  // namespace sorvandel::bench

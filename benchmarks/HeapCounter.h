@@ -10,6 +10,8 @@ namespace sorvandel::bench {
 
 std::size_t HeapLiveBytes();
 std::size_t HeapPeakBytes();
+// Every operator new since the program started.
+std::size_t HeapAllocations();
 // Starts a new peak from what is live now.
 void ResetHeapPeak();
 

@@ -4,18 +4,22 @@
 //
 // Every case generates its log once (deterministically) and renders it once
 // untimed, keeping the pages as the floor's data; neither counts. Each
-// iteration then times one LoadLog by a fresh pager in a fresh
-// directory, and afterwards the floor, best of three. Only LoadLog is
-// reported as the iteration time (manual time); the floor is a counter, so
-// the ratio comes from one run under the same conditions. The CPU column
-// counts the untimed work as well; read Time.
+// iteration then times one LoadLog by a fresh pager and one plain write
+// of the same pages, in turn, each into a fresh directory after the file
+// system has settled (PipelineRun.h); which goes first alternates from one
+// iteration to the next. Only LoadLog is reported as the iteration time
+// (manual time); the floor is a counter. The CPU column counts the untimed
+// work as well; read Time.
 //
 // Counters: msgs/s (messages per second of pipeline), out_MB (page bytes per
 // load, 1 MB = 10^6 bytes), MB/s (page bytes per second of pipeline),
-// files, floor_ms (the floor's mean time), x_floor (pipeline / floor),
-// peak_MB (the most the load held at once, the log included) and x_log
-// (peak / log bytes). Nothing here checks a time; the figures are for
-// reading. The same case runs as a Windows program in pipeline-figures.
+// files, floor_ms (the floor's median over the repetition's iterations),
+// x_floor (the pipeline's median / the floor's median), allocs/msg (operator
+// new calls a message), peak_MB (the most the load held at once, the log
+// included) and x_log (peak / log bytes). After the run, one line a case
+// gives the medians of both over every iteration of every repetition, with
+// their ranges. Nothing here checks a time; the figures are for reading. The
+// same case runs as a Windows program in pipeline-figures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,17 +57,11 @@ const Case& GetCase(int messages, int page_size) {
   return cases.emplace(key, std::move(c)).first->second;
 }
 
-// Per case: the mean pipeline seconds of every repetition and the page
-// bytes of one load, for the scaling lines after the run.
+// Per case: the pipeline and floor seconds of every iteration of every
+// repetition and the page bytes of one load, for the lines after the run.
 struct CaseResults {
-  std::vector<double> seconds;
+  std::vector<double> seconds, floors;
   std::size_t output_bytes = 0;
-  double Median() const {
-    std::vector<double> sorted = seconds;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t n = sorted.size();
-    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-  }
 };
 
 std::map<std::pair<int, int>, CaseResults>& Results() {
@@ -76,26 +74,27 @@ void BM_Pipeline(benchmark::State& state) {
   const int page_size = static_cast<int>(state.range(1));
   const Case& c = GetCase(messages, page_size);
 
-  double pipeline_total = 0, floor_total = 0;
-  std::size_t peak = 0;
+  std::vector<double> seconds, floors;
+  std::size_t peak = 0, allocations = 0;
+  // Across repetitions too, so that each repetition starts with the other
+  // one than the last ended with.
+  static int turn = 0;
   for (auto _ : state) {
-    LoadFigures load = TimedLoad(c.log, page_size);
+    const PairFigures pair = TimedPair(c.log, page_size, c.pages, turn++ % 2 == 1);
+    const LoadFigures& load = pair.load;
     state.SetIterationTime(load.seconds);
-    pipeline_total += load.seconds;
+    seconds.push_back(load.seconds);
+    floors.push_back(pair.floor_seconds);
     peak = std::max(peak, load.peak_bytes);
+    allocations = load.allocations;
     if (load.records != messages || load.pages != c.pages.count) {
       state.SkipWithError("the load made other pages than the untimed one");
       break;
     }
-    // A write of a few hundred megabytes varies a lot from one time to the
-    // next; the floor is the least a pager could spend, so the best of a
-    // few counts.
-    floor_total += FloorSeconds(c.pages);
   }
 
-  const double n = static_cast<double>(state.iterations());
-  if (n == 0) return;
-  const double pipeline = pipeline_total / n, floor = floor_total / n;
+  if (seconds.empty()) return;
+  const double pipeline = Median(seconds), floor = Median(floors);
   const double mb = static_cast<double>(c.pages.bytes) / 1e6;
   state.counters["msgs/s"] = messages / pipeline;
   state.counters["out_MB"] = mb;
@@ -103,10 +102,12 @@ void BM_Pipeline(benchmark::State& state) {
   state.counters["files"] = c.pages.count;
   state.counters["floor_ms"] = floor * 1e3;
   state.counters["x_floor"] = pipeline / floor;
+  state.counters["allocs/msg"] = static_cast<double>(allocations) / messages;
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["x_log"] = static_cast<double>(peak) / static_cast<double>(c.log.size());
   CaseResults& results = Results()[{messages, page_size}];
-  results.seconds.push_back(pipeline);
+  results.seconds.insert(results.seconds.end(), seconds.begin(), seconds.end());
+  results.floors.insert(results.floors.end(), floors.begin(), floors.end());
   results.output_bytes = c.pages.bytes;
 }
 
@@ -139,14 +140,28 @@ BENCHMARK(BM_Pipeline)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The medians of pipeline and floor over every iteration of a case, their
+// ranges and their ratio.
+void PrintFloor(std::pair<int, int> key, const CaseResults& r) {
+  const auto [smin, smax] = std::minmax_element(r.seconds.begin(), r.seconds.end());
+  const auto [fmin, fmax] = std::minmax_element(r.floors.begin(), r.floors.end());
+  const double pipeline = Median(r.seconds), floor = Median(r.floors);
+  std::printf(
+      "%7d messages, page size %5d: medians of %zu in turn: pipeline %.1f ms (%.1f-%.1f), floor %.1f ms "
+      "(%.1f-%.1f), x%.2f the floor\n",
+      key.first, key.second, r.seconds.size(), pipeline * 1e3, *smin * 1e3, *smax * 1e3, floor * 1e3,
+      *fmin * 1e3, *fmax * 1e3, pipeline / floor);
+}
+
 // Pipeline time and page bytes of one case against another (medians over
-// the repetitions).
+// every iteration).
 void PrintScaling(std::pair<int, int> from, std::pair<int, int> to) {
   const auto& results = Results();
   auto a = results.find(from), b = results.find(to);
   if (a == results.end() || b == results.end()) return;
   std::printf("%7d messages, page size %5d -> %7d messages, page size %5d: time x%.2f, page bytes x%.2f\n",
-              from.first, from.second, to.first, to.second, b->second.Median() / a->second.Median(),
+              from.first, from.second, to.first, to.second,
+              Median(b->second.seconds) / Median(a->second.seconds),
               static_cast<double>(b->second.output_bytes) / static_cast<double>(a->second.output_bytes));
 }
 
@@ -157,6 +172,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (const auto& [key, results] : Results()) PrintFloor(key, results);
   PrintScaling({1000, 100}, {10000, 100});
   PrintScaling({10000, 100}, {100000, 100});
   // Ten times the messages in the same number of pages.

@@ -1,5 +1,10 @@
 #include "PipelineRun.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +59,12 @@ std::string MakeTempDir() {
 
 void RemoveDir(const std::string& dir) { std::filesystem::remove_all(dir); }
 
+void SettleFiles() {
+#ifndef _WIN32
+  ::sync();
+#endif
+}
+
 std::unique_ptr<TLogPager> NewPager(const std::string& dir, int page_size) {
   TRenderSettings render;
   render.SurfaceCacheDir = dir + "cache" + PathSeparator();
@@ -88,11 +99,13 @@ LoadFigures TimedLoad(const std::string& log, int page_size) {
   {
     auto pager = NewPager(dir, page_size);
     TComponent records(nullptr);
-    const std::size_t before = HeapLiveBytes();
+    SettleFiles();
+    const std::size_t before = HeapLiveBytes(), allocations = HeapAllocations();
     ResetHeapPeak();
     const Clock::time_point start = Clock::now();
     TLogLoadSummary summary = pager->LoadLog(log, &records);
     figures.seconds = SecondsSince(start);
+    figures.allocations = HeapAllocations() - allocations;
     figures.peak_bytes = HeapPeakBytes() - before + log.size();
     figures.records = summary.Records;
     figures.pages = summary.Pages;
@@ -101,24 +114,36 @@ LoadFigures TimedLoad(const std::string& log, int page_size) {
   return figures;
 }
 
-double FloorSeconds(const Pages& pages, int tries) {
-  double best = 0;
-  for (int k = 0; k < tries; ++k) {
-    const std::string dir = MakeTempDir();
-    const Clock::time_point start = Clock::now();
-    for (const auto& [name, bytes] : pages.files) {
-      std::FILE* f = std::fopen((dir + name).c_str(), "wb");
-      if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
-          std::fclose(f) != 0) {
-        std::perror(name.c_str());
-        std::exit(1);
-      }
+double FloorSeconds(const Pages& pages) {
+  const std::string dir = MakeTempDir();
+  SettleFiles();
+  const Clock::time_point start = Clock::now();
+  for (const auto& [name, bytes] : pages.files) {
+    std::FILE* f = std::fopen((dir + name).c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+        std::fclose(f) != 0) {
+      std::perror(name.c_str());
+      std::exit(1);
     }
-    const double seconds = SecondsSince(start);
-    RemoveDir(dir);
-    if (k == 0 || seconds < best) best = seconds;
   }
-  return best;
+  const double seconds = SecondsSince(start);
+  RemoveDir(dir);
+  return seconds;
+}
+
+PairFigures TimedPair(const std::string& log, int page_size, const Pages& pages, bool first_floor) {
+  PairFigures pair;
+  if (first_floor) pair.floor_seconds = FloorSeconds(pages);
+  pair.load = TimedLoad(log, page_size);
+  if (!first_floor) pair.floor_seconds = FloorSeconds(pages);
+  return pair;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  if (n == 0) return 0;
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace sorvandel::bench

@@ -1,14 +1,16 @@
 // The settings file: any bytes as Sorvandel.ini are read without an error,
 // give a page count of at least 1, and what shut-down writes back reads as
-// the same settings at the next start.
+// the same settings at the next start. The file's text is held in memory:
+// the keys are read and written exactly as through the file, whose own
+// reading and replacing the tests check.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "editions/Edition.h"
-#include "platform/FileIo.h"
 #include "viewer/IniFile.h"
+#include "viewer/MainFormSettings.h"
 #include "viewer/MainFormUnit.h"
 
 using namespace sorvandel;
@@ -29,15 +31,17 @@ bool Short(const TMainForm& f) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::CleanScratchDir();
-  const std::string dir = fuzz::ScratchDir();
+  // Only the default surface cache directory is made from it.
+  const std::string dir = "/sorvandel/";
+  const std::string file(reinterpret_cast<const char*>(data), size);
   TMainForm first(dir, InternetExplorerEdition());
-  WriteFileBytes(first.SettingsFileName(), std::string(reinterpret_cast<const char*>(data), size));
-  first.ReadSettings();
+  ReadSettingsFrom(first, TMemIniFile(TMemIniFile::TFromBytes{file}));
   fuzz::Check(first.FPageCount >= 1, "a page count below 1");
-  first.WriteSettings();
+  // Shut-down reads the file afresh and writes every key into it.
+  TMemIniFile written(TMemIniFile::TFromBytes{file});
+  WriteSettingsTo(first, written);
   TMainForm second(dir, InternetExplorerEdition());
-  second.ReadSettings();
+  ReadSettingsFrom(second, TMemIniFile(TMemIniFile::TFromBytes{written.Bytes()}));
   if (!Short(first)) return 0;
   fuzz::Check(second.EmulationMenuChecked == first.EmulationMenuChecked, "RenderingMode changed");
   fuzz::Check(second.FLUID == first.FLUID, "LUID changed", first.FLUID + " / " + second.FLUID);

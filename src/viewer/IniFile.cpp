@@ -288,6 +288,9 @@ TMemIniFile::TMemIniFile(std::string file_name, std::chrono::milliseconds retry)
   document_ = std::make_unique<TProfileDocument>(bytes);
 }
 
+TMemIniFile::TMemIniFile(TFromBytes text)
+    : state_(TState::Read), document_(std::make_unique<TProfileDocument>(text.bytes)) {}
+
 TMemIniFile::~TMemIniFile() = default;
 
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
@@ -317,10 +320,12 @@ void TMemIniFile::WriteBool(const std::string& section, const std::string& key, 
   WriteString(section, key, value ? "1" : "0");
 }
 
+std::string TMemIniFile::Bytes() const { return document_->Bytes(); }
+
 void TMemIniFile::UpdateFile() const {
   if (state_ == TState::Unreadable) throw EIniFileException(RefusedText(file_name_));
   try {
-    ReplaceFileBytes(file_name_, document_->Bytes());
+    ReplaceFileBytes(file_name_, Bytes());
   } catch (const Exception&) {
     throw EIniFileException(RefusedText(file_name_));
   }

@@ -36,6 +36,13 @@ class TMemIniFile {
   // A file that is there but cannot be opened (another program holds it
   // without sharing) is tried again until `retry` has passed.
   explicit TMemIniFile(std::string file_name, std::chrono::milliseconds retry = std::chrono::milliseconds(0));
+  // The text of a file already read, held with no file behind it: it reads
+  // and takes writes as that file would, and Bytes() is what UpdateFile
+  // would write. Its state is Read; it has no file name and no UpdateFile.
+  struct TFromBytes {
+    std::string bytes;
+  };
+  explicit TMemIniFile(TFromBytes text);
   ~TMemIniFile();
   TMemIniFile(const TMemIniFile&) = delete;
   TMemIniFile& operator=(const TMemIniFile&) = delete;
@@ -58,6 +65,9 @@ class TMemIniFile {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  // The file's text as the writes have left it.
+  std::string Bytes() const;
 
   // Replaces the file with the text in memory; raises EIniFileException
   // when the system refuses, and always for an unreadable file, whose lines

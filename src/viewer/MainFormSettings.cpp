@@ -1,5 +1,7 @@
 // The settings file of the main window: read once at creation, written back
 // at destruction; the plug-in directory alone is written when it is chosen.
+#include "viewer/MainFormSettings.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -92,28 +94,46 @@ std::string UnreadableText(const std::string& file_name) {
 
 std::string TMainForm::SettingsFileName() const { return ProgramDir + kApplicationTitle + ".ini"; }
 
-void TMainForm::ReadSettings() {
-  TMemIniFile ini(SettingsFileName(), SettingsReadRetry);
+void ReadSettingsFrom(TMainForm& form, const TMemIniFile& ini) {
   // Then every key gives its default, and the file is never written over.
-  SettingsUnreadable = ini.State() == TMemIniFile::TState::Unreadable;
-  EmulationMenuChecked = ini.ReadBool("General", "RenderingMode", true);
-  FSppDir = ini.ReadString("General", "SppDir", "");
-  FSurfaceCacheDir = ini.ReadString("General", "SurfaceCacheDir", ProgramDir + "cache" + PathSeparator());
-  FormTop = ini.ReadInteger("Form", "Top", kDefaultFormBounds.Top);
-  FormLeft = ini.ReadInteger("Form", "Left", kDefaultFormBounds.Left);
-  FormWidth = ini.ReadInteger("Form", "Width", kDefaultFormBounds.Width);
-  FormHeight = ini.ReadInteger("Form", "Height", kDefaultFormBounds.Height);
-  FHtmlFont = ini.ReadString("HTML", "Font", kDefaultHtmlFont);
-  FLUID = ini.ReadString("General", "LUID", "");
+  form.SettingsUnreadable = ini.State() == TMemIniFile::TState::Unreadable;
+  form.EmulationMenuChecked = ini.ReadBool("General", "RenderingMode", true);
+  form.FSppDir = ini.ReadString("General", "SppDir", "");
+  form.FSurfaceCacheDir =
+      ini.ReadString("General", "SurfaceCacheDir", form.ProgramDir + "cache" + PathSeparator());
+  form.FormTop = ini.ReadInteger("Form", "Top", kDefaultFormBounds.Top);
+  form.FormLeft = ini.ReadInteger("Form", "Left", kDefaultFormBounds.Left);
+  form.FormWidth = ini.ReadInteger("Form", "Width", kDefaultFormBounds.Width);
+  form.FormHeight = ini.ReadInteger("Form", "Height", kDefaultFormBounds.Height);
+  form.FHtmlFont = ini.ReadString("HTML", "Font", kDefaultHtmlFont);
+  form.FLUID = ini.ReadString("General", "LUID", "");
   // The pager divides by the count; a value below 1 is unusable, so the
   // default stands in for it.
-  FPageCount = ini.ReadInteger("General", "1PageCount", kDefaultPageCount);
-  if (FPageCount < 1) FPageCount = kDefaultPageCount;
-  FFMONames = SplitNames(ini.ReadString("Play", "FMO", "Sakura"));
-  FPlayEnabled = ini.ReadBool("Play", "Enabled", false);
+  form.FPageCount = ini.ReadInteger("General", "1PageCount", kDefaultPageCount);
+  if (form.FPageCount < 1) form.FPageCount = kDefaultPageCount;
+  form.FFMONames = SplitNames(ini.ReadString("Play", "FMO", "Sakura"));
+  form.FPlayEnabled = ini.ReadBool("Play", "Enabled", false);
   // Set by hand in the file; the program offers no way to change them.
-  FServiceHost = ini.ReadString("General", "ServiceHost", "localhost");
-  FAuthorSite = ini.ReadString("General", "AuthorSite", "");
+  form.FServiceHost = ini.ReadString("General", "ServiceHost", "localhost");
+  form.FAuthorSite = ini.ReadString("General", "AuthorSite", "");
+}
+
+void WriteSettingsTo(const TMainForm& form, TMemIniFile& ini) {
+  ini.WriteBool("General", "RenderingMode", form.EmulationMenuChecked);
+  ini.WriteString("General", "LUID", ProfileText(form.FLUID));
+  ini.WriteString("General", "SurfaceCacheDir", ProfileText(form.FSurfaceCacheDir));
+  ini.WriteInteger("Form", "Top", form.FormTop);
+  ini.WriteInteger("Form", "Left", form.FormLeft);
+  ini.WriteInteger("Form", "Width", form.FormWidth);
+  ini.WriteInteger("Form", "Height", form.FormHeight);
+  ini.WriteString("HTML", "Font", ProfileText(form.FHtmlFont));
+  ini.WriteInteger("General", "1PageCount", form.FPageCount);
+  ini.WriteString("Play", "FMO", ProfileText(JoinNames(form.FFMONames)));
+  ini.WriteBool("Play", "Enabled", form.FPlayEnabled);
+}
+
+void TMainForm::ReadSettings() {
+  ReadSettingsFrom(*this, TMemIniFile(SettingsFileName(), SettingsReadRetry));
 }
 
 std::string TMainForm::SettingsUnreadableText() const { return UnreadableText(SettingsFileName()); }
@@ -123,17 +143,7 @@ std::string TMainForm::SettingsUnreadableText() const { return UnreadableText(Se
 void TMainForm::WriteSettings() const {
   if (SettingsUnreadable) return;
   TMemIniFile ini(SettingsFileName());
-  ini.WriteBool("General", "RenderingMode", EmulationMenuChecked);
-  ini.WriteString("General", "LUID", ProfileText(FLUID));
-  ini.WriteString("General", "SurfaceCacheDir", ProfileText(FSurfaceCacheDir));
-  ini.WriteInteger("Form", "Top", FormTop);
-  ini.WriteInteger("Form", "Left", FormLeft);
-  ini.WriteInteger("Form", "Width", FormWidth);
-  ini.WriteInteger("Form", "Height", FormHeight);
-  ini.WriteString("HTML", "Font", ProfileText(FHtmlFont));
-  ini.WriteInteger("General", "1PageCount", FPageCount);
-  ini.WriteString("Play", "FMO", ProfileText(JoinNames(FFMONames)));
-  ini.WriteBool("Play", "Enabled", FPlayEnabled);
+  WriteSettingsTo(*this, ini);
   ini.UpdateFile();
 }
 

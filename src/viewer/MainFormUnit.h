@@ -136,7 +136,9 @@ class TMainForm : public TComponent {
   const TEdition& Edition;
   TFormatSettings FormatSettings;
   ISurfacePictureSource* SurfacePictures = nullptr;  // none: no pictures
-  IMainView* View = nullptr;
+  // Never null: until the shell sets its window, a view of no window that
+  // shows nothing, answers No and Cancel, and keeps the bounds it is given.
+  IMainView* View;
   TSsParser SsParser;
 
   // --- The log pipeline (viewer/LogPager.h, ScriptRenderer.h), made
@@ -223,6 +225,7 @@ class TMainForm : public TComponent {
   std::function<std::unique_ptr<IPlaybackSender>()> NewPlaybackSender;
 
  private:
+  std::unique_ptr<IMainView> windowless_view_;
   // Held while the form lives; the vote workers' handlers check it.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   void ShowHandlerError(const std::exception& error);

@@ -219,6 +219,37 @@ TEST(IniFileTest, AUtf16FileIsReadAndWrittenBackAsUtf16) {
   EXPECT_EQ(ReadFileBytes(empty), Utf16File(u"[A]\r\nk=値\r\n"));
 }
 
+TEST(IniFileTest, ATextInMemoryReadsAndTakesWritesAsItsFile) {
+  const std::string dir = test::ScratchDir("ini-bytes");
+  const std::string cases[] = {
+      "",
+      "; head\r\n[General]\r\n  LUID = \" a \" \r\n\r\n[Play]\nFMO=x",
+      std::string("[General]\r\nLUID=old\r\nbin\0\x01\r\n[Play]\r\nFMO=y\r\n", 43),
+      Utf16File(u"[General]\r\nLUID=あいう\r\n[HTML]\r\nFont=ＭＳ 明朝"),
+  };
+  int n = 0;
+  for (const auto& text : cases) {
+    const std::string file = dir + std::to_string(n++) + ".ini";
+    WriteFileBytes(file, text);
+    TMemIniFile from_file(file);
+    TMemIniFile in_memory(TMemIniFile::TFromBytes{text});
+    EXPECT_EQ(in_memory.State(), TMemIniFile::TState::Read);
+    EXPECT_EQ(in_memory.Bytes(), text) << "unchanged: case " << n;
+    for (const char* key : {"LUID", "FMO", "Font"}) {
+      for (const char* section : {"General", "Play", "HTML"})
+        EXPECT_EQ(in_memory.ReadString(section, key, "<none>"), from_file.ReadString(section, key, "<none>"))
+            << section << "." << key << ", case " << n;
+    }
+    for (TMemIniFile* ini : {&from_file, &in_memory}) {
+      ini->WriteString("General", "LUID", "new");
+      ini->WriteString("Play", "Enabled", "1");
+      ini->WriteString("Form", "Top", "7");
+    }
+    from_file.UpdateFile();
+    EXPECT_EQ(in_memory.Bytes(), ReadFileBytes(file)) << "written: case " << n;
+  }
+}
+
 TEST(IniFileTest, IntegersAreWrittenInDecimalAndBooleansAsOneAndZero) {
   const std::string file = test::ScratchDir("ini-write-int") + "int.ini";
   TIniFile ini(file);

@@ -13,6 +13,7 @@
 #include "support/PlainEdition.h"
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
+#include "viewer/MainFormSettings.h"
 #include "viewer/MainFormUnit.h"
 
 namespace sorvandel {
@@ -251,6 +252,39 @@ TEST(MainFormSettingsTest, WritingKeepsTheOtherLinesOfAnExistingFile) {
                 "[Play]\r\n"
                 "FMO=Sakura\r\n"
                 "Enabled=0\r\n");
+}
+
+// What the settings fuzz target relies on: the keys read from and written
+// to the file's text in memory are those of the file itself.
+TEST(MainFormSettingsTest, TheKeysInMemoryAreThoseOfTheFile) {
+  const std::string texts[] = {
+      "",
+      "; mine\r\n[General]\r\nLUID= ab \r\n1PageCount=0x20\r\nRenderingMode=0\r\n[Play]\nFMO=\"a,b\",c\n",
+      "[Form]\r\nTop=-3\r\nWidth=x\r\n[HTML]\r\nFont='ＭＳ ゴシック'\r\n[General]\r\nSppDir=C:\\p\\\r\n",
+  };
+  int n = 0;
+  for (const auto& text : texts) {
+    Form f("settings-memory-" + std::to_string(n++));
+    WriteSettingsFile(f.form, text);
+    f.form.ReadSettings();
+    TMainForm in_memory(f.dir, kEdition);
+    ReadSettingsFrom(in_memory, TMemIniFile(TMemIniFile::TFromBytes{text}));
+    EXPECT_EQ(in_memory.FLUID, f.form.FLUID) << n;
+    EXPECT_EQ(in_memory.FPageCount, f.form.FPageCount) << n;
+    EXPECT_EQ(in_memory.EmulationMenuChecked, f.form.EmulationMenuChecked) << n;
+    EXPECT_EQ(in_memory.FFMONames, f.form.FFMONames) << n;
+    EXPECT_EQ(in_memory.FormTop, f.form.FormTop) << n;
+    EXPECT_EQ(in_memory.FormWidth, f.form.FormWidth) << n;
+    EXPECT_EQ(in_memory.FHtmlFont, f.form.FHtmlFont) << n;
+    EXPECT_EQ(in_memory.FSppDir, f.form.FSppDir) << n;
+    EXPECT_EQ(in_memory.FSurfaceCacheDir, f.form.FSurfaceCacheDir) << n;
+
+    f.form.FLUID = in_memory.FLUID = " changed ";
+    TMemIniFile written(TMemIniFile::TFromBytes{text});
+    WriteSettingsTo(in_memory, written);
+    f.form.WriteSettings();
+    EXPECT_EQ(written.Bytes(), ReadFileBytes(f.form.SettingsFileName())) << n;
+  }
 }
 
 TEST(MainFormSettingsTest, ThePluginDirectoryIsWrittenAlone) {

@@ -234,5 +234,36 @@ TEST_F(MainFormStartupTest, TheExitCommandEndsTheApplication) {
   EXPECT_EQ(view.calls, std::vector<std::string>{"terminate"});
 }
 
+// Before the shell sets its window (and in the tools that never do), the
+// form's view is one of no window: every member runs, nothing is shown, a
+// question gets No, a dialog Cancel, and the settings go back as they came.
+TEST(WindowlessFormTest, EveryMemberRunsAndTheSettingsComeBackAsTheyWere) {
+  const std::string dir = test::ScratchDir("windowless-form");
+  WriteFileBytes(dir + "tagpat.txt", ReadFileBytes(test::DataFile("tagpat.txt")));
+  WriteFileBytes(dir + "metapat.txt", ReadFileBytes(test::DataFile("metapat.txt")));
+  const std::string settings =
+      "[General]\r\nRenderingMode=0\r\nLUID=mine\r\nSurfaceCacheDir=C:\\cache\\\r\n1PageCount=7\r\n"
+      "[Form]\r\nTop=1\r\nLeft=2\r\nWidth=300\r\nHeight=200\r\n"
+      "[HTML]\r\nFont=Arial\r\n[Play]\r\nFMO=a,b\r\nEnabled=1\r\n";
+  TMainForm form(dir, InternetExplorerEdition());
+  ASSERT_NE(form.View, nullptr);
+  WriteFileBytes(form.SettingsFileName(), settings);
+  form.FormCreate();
+  for (int c = static_cast<int>(TMenuCommand::LogShow); c <= static_cast<int>(TMenuCommand::Left); ++c)
+    form.MenuClick(static_cast<TMenuCommand>(c));
+  for (const char* url :
+       {"http://vote.1/", "http://vivodediduzavedivi/x", "http://127.0.0.1/", "long0.html"}) {
+    bool cancel = false;
+    form.MozillaBrowserBeforeNavigate2(url, cancel);
+  }
+  form.ProcessCommandLine({"too", "few"});
+  form.MozillaBrowserDownloadBegin();
+  form.MozillaBrowserDownloadComplete();
+  form.FormDestroy();
+  // The two rendering-mode items flipped the mode twice; every key is in
+  // the file already, so the write gives back the same bytes.
+  EXPECT_EQ(ReadFileBytes(form.SettingsFileName()), settings);
+}
+
 }  // namespace
 }  // namespace sorvandel
