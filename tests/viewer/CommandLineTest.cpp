@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "editions/Edition.h"
+#include "platform/CommandLine.h"
 #include "platform/FileIo.h"
 #include "script/PatternFile.h"
 #include "support/FakePeers.h"
 #include "support/RecordingView.h"
 #include "support/TestPaths.h"
-#include "platform/CommandLine.h"
 #include "viewer/MainFormUnit.h"
 
 namespace sorvandel {
