@@ -366,7 +366,9 @@ void Step(const std::string& line) {
     Print(MainShown() ? "main shown" : "main hidden");
   } else if (verb == "box") {
     HWND box = nullptr;
-    if (!WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; })) Fail("no message box");
+    // Shown only once its dialog has set the caption and the text.
+    if (!WaitFor([&] { return (box = MessageBoxWindow()) != nullptr && IsWindowVisible(box); }))
+      Fail("no message box");
     g_current = box;
     Print("box " + OneLine(WindowText(GetDlgItem(box, kBoxText))) + " | caption " + OneLine(WindowText(box)) +
           " | main " + (MainShown() ? "shown" : "hidden"));
