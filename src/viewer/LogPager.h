@@ -38,9 +38,6 @@ class TLogPager {
   // The page a load shows first.
   std::string FirstPage() const { return base_path_ + "0.html"; }
 
-  TScriptRenderer& Renderer() { return renderer_; }
-  TPageTemplate& Template() { return template_; }
-
  private:
   TScriptRenderer renderer_;
   TPageTemplate template_;

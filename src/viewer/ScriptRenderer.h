@@ -37,8 +37,6 @@ class TScriptRenderer {
   static std::int32_t SurfaceNumber(const std::string& tag);
   static bool IsSurfaceTag(std::string_view text);
 
-  const TRenderSettings& Settings() const { return settings_; }
-
  private:
   struct TGhostRendering;
   bool SurfaceFileExists(const std::string& file);

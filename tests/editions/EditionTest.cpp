@@ -4,6 +4,8 @@
 #include "editions/UrlEncoder.h"
 #include "model/MessageItem.h"
 #include "viewer/MainFormUnit.h"
+#include "viewer/PageTemplate.h"
+#include "viewer/ScriptRenderer.h"
 
 namespace sorvandel {
 namespace {
@@ -115,7 +117,9 @@ TEST(MozillaSurfaceImageTagTest, MainWindowUsesItsEdition) {
   TMainForm form("", MozillaEdition());
   form.FSurfaceCacheDir = "C:\\v\\cache\\";
   EXPECT_EQ(form.SurfaceImageTag(0, "a"), "<img src=\"file:///C:/v/cache/a0.bmp\" alt=\"a0\">");
-  EXPECT_EQ(form.NewLogPager().Template().Navigation("C:\\v\\long", 0).LinkPath(), "C:/v/long");
+  TScriptRenderer renderer = form.NewRenderer();
+  const TPageTemplate pages(renderer, form.Edition, form.PageSettings());
+  EXPECT_EQ(pages.Navigation("C:\\v\\long", 0).LinkPath(), "C:/v/long");
 }
 
 TEST(MozillaPlayUrlTest, WritesThePlainLinkPercentEncodedAndReadsItBack) {

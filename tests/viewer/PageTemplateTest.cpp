@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "editions/Edition.h"
 #include "script/PatternFile.h"
 #include "support/TestPaths.h"
 #include "viewer/MainFormUnit.h"
+#include "viewer/PageTemplate.h"
+#include "viewer/ScriptRenderer.h"
 
 namespace sorvandel {
 namespace {
@@ -31,7 +35,19 @@ class PageTemplateTest : public ::testing::Test {
       r->Params.Add(line);
     return r;
   }
+  // The page template of a load made now, with the form's settings.
+  struct TLoad {
+    explicit TLoad(TMainForm& form)
+        : renderer(form.NewRenderer()), page(renderer, form.Edition, form.PageSettings()) {}
+    TScriptRenderer renderer;
+    TPageTemplate page;
+  };
+  TPageTemplate& Template() {
+    load_ = std::make_unique<TLoad>(form);
+    return load_->page;
+  }
   TMainForm form;
+  std::unique_ptr<TLoad> load_;
 };
 
 TEST_F(PageTemplateTest, NavigationLinksPreviousEveryPageAndNext) {
@@ -47,11 +63,11 @@ TEST_F(PageTemplateTest, NavigationLinksPreviousEveryPageAndNext) {
            "&rsaquo;&rsaquo;</a>\r\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(form.NewLogPager().Template().BuildPageNavigation(c.page, c.last, "C:\\v\\long"), c.block);
+    EXPECT_EQ(Template().BuildPageNavigation(c.page, c.last, "C:\\v\\long"), c.block);
 }
 
 TEST_F(PageTemplateTest, PageWithoutMessagesHoldsHeadAndNavigationTwice) {
-  EXPECT_EQ(form.NewLogPager().Template().BuildPageHtml({}, 0, "C:\\v\\long", 0),
+  EXPECT_EQ(Template().BuildPageHtml({}, 0, "C:\\v\\long", 0),
             std::string(kHead) + "1\r\n\r\n1\r\n\r\n</body></html>\r\n");
 }
 
@@ -61,7 +77,7 @@ TEST_F(PageTemplateTest, MessageBlockHasHeaderBodyAndHeaderAgain) {
   ASSERT_TRUE(TryEncodeDateTime(2004, 12, 14, 9, 30, 15, when));
   std::vector<TMessageItem*> page{Record("x", "", 0), Record("y", "", 0),
                                   Record("さくら", "\\h\\s[0]やあ\\e", when)};
-  std::string html = form.NewLogPager().Template().BuildPageHtml(page, 1, "C:\\v\\long", 1);
+  std::string html = Template().BuildPageHtml(page, 1, "C:\\v\\long", 1);
   const std::string header =
       "2004/12/14 9:30:15/\r\n"
       "ゴースト:さくら/\r\n"
@@ -87,8 +103,7 @@ TEST_F(PageTemplateTest, MessageBlockHasHeaderBodyAndHeaderAgain) {
 TEST_F(PageTemplateTest, EmptyBodyStillGetsItsDivisionAndMidnightShowsTheDateAlone) {
   TDateTime midnight;
   ASSERT_TRUE(TryEncodeDateTime(2004, 12, 15, 0, 0, 0, midnight));
-  std::string html =
-      form.NewLogPager().Template().BuildPageHtml({Record("g", "\\e", midnight)}, 0, "C:\\v\\long", 0);
+  std::string html = Template().BuildPageHtml({Record("g", "\\e", midnight)}, 0, "C:\\v\\long", 0);
   EXPECT_NE(html.find("</div>\r\n<div>\r\n\r\n</div>\r\n"), std::string::npos);
   EXPECT_NE(html.find("\r\n2004/12/15/\r\n"), std::string::npos);
 }
@@ -99,7 +114,7 @@ TEST_F(PageTemplateTest, TextFromTheLogNeverBecomesMarkup) {
   r->ScriptText = "\\h say \"x\" & <y>";
   for (const char* line : {"MID:1\"><i>", "Channel:<ch>", "Connection:&", "Vote:\"", "Agree:>"})
     r->Params.Add(line);
-  std::string html = form.NewLogPager().Template().BuildPageHtml({r}, 0, "C:\\v\\long", 0);
+  std::string html = Template().BuildPageHtml({r}, 0, "C:\\v\\long", 0);
   for (const char* text :
        {"ゴースト:a&lt;b&gt;&amp;&quot;c/", "チャンネル:&lt;ch&gt;", "接続数:&amp;/", "投票数:&quot;/",
         "同意数:&gt;<br>", "http://vote.1&quot;&gt;&lt;i&gt;\">",
@@ -113,9 +128,8 @@ TEST_F(PageTemplateTest, TextFromTheLogNeverBecomesMarkup) {
 
 TEST_F(PageTemplateTest, FontNameGoesIntoTheStyle) {
   form.FHtmlFont = "Meiryo UI";
-  EXPECT_NE(
-      form.NewLogPager().Template().BuildPageHtml({}, 0, "x", 0).find("body{ font-family: \"Meiryo UI\";}"),
-      std::string::npos);
+  EXPECT_NE(Template().BuildPageHtml({}, 0, "x", 0).find("body{ font-family: \"Meiryo UI\";}"),
+            std::string::npos);
 }
 
 }  // namespace
