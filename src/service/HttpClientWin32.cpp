@@ -281,9 +281,9 @@ std::string TransferWithDeadline(TRequestSpec spec, int deadline_ms, const TWork
     delete parameter;
     Raise(transfer->spec.host, error);
   }
-  // Nothing waits for the thread: once given up, it ends by itself at its
-  // next step or time-out.
-  thread.Reset();
+  // A thread given up is not waited for: it ends by itself at its next step
+  // or time-out. One that finished is, so that no thread of the request is
+  // still ending while its caller goes on (and perhaps ends the process).
   TAbandonOnExit leave{transfer->abandoned};
   std::int64_t sent = 0, received = 0;
   for (;;) {
@@ -299,6 +299,7 @@ std::string TransferWithDeadline(TRequestSpec spec, int deadline_ms, const TWork
     if (now >= deadline) Raise(transfer->spec.host, ERROR_WINHTTP_TIMEOUT);
     WaitForSingleObject(transfer->wake.Get(), static_cast<DWORD>(deadline - now));
   }
+  WaitForSingleObject(thread.Get(), INFINITE);
   if (transfer->error) std::rethrow_exception(transfer->error);
   return std::move(transfer->reply);
 }
