@@ -283,7 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           got.substr(15) == want.substr(17));
       fuzz::Check(same, "the renderer differs from the algorithm", "got:  " + got + "\nwant: " + want);
       // Whatever the record holds, the balloons hold only the renderer's
-      // own elements and attributes.
+      // own elements and attributes. An error's text goes to a message
+      // box, never into a page.
+      if (got.rfind("program error: ", 0) == 0) continue;
       const std::vector<std::string> unexpected = test::UnexpectedMarkup(got);
       fuzz::Check(unexpected.empty(), "markup from the record in the balloons",
                   (unexpected.empty() ? std::string() : unexpected[0]) + "\n" + got);

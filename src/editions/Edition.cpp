@@ -19,12 +19,12 @@ bool PlainField(std::string_view field) {
   return field.find('\r') == std::string_view::npos && field.find('\n') == std::string_view::npos;
 }
 
-std::string PlayUrl(const TMessageItem& record) {
+void AppendPlayUrlOf(std::string& url, const TMessageItem& record) {
   const std::string_view channel = record.ParameterValue("Channel");
-  if (!PlainField(record.IfGhost) || !PlainField(channel) || !PlainField(record.ScriptText))
-    return PlainPlayUrl(record);
-  std::string url;
-  url.reserve(32 + record.IfGhost.size() + channel.size() + record.ScriptText.size());
+  if (!PlainField(record.IfGhost) || !PlainField(channel) || !PlainField(record.ScriptText)) {
+    url += PlainPlayUrl(record);
+    return;
+  }
   url += kPlayUrlPrefix;
   url += record.IfGhost;
   url += ',';
@@ -32,7 +32,6 @@ std::string PlayUrl(const TMessageItem& record) {
   url += ',';
   url += record.ScriptText;
   url += ',';
-  return url;
 }
 
 class TInternetExplorerEdition : public TEdition {
@@ -43,7 +42,9 @@ class TInternetExplorerEdition : public TEdition {
                               const std::string& ghost) const override {
     return PlainSurfaceImageTag(cache_dir, surface, ghost);
   }
-  std::string BuildPlayUrl(const TMessageItem& record) const override { return PlayUrl(record); }
+  void AppendPlayUrl(std::string& out, const TMessageItem& record) const override {
+    AppendPlayUrlOf(out, record);
+  }
 };
 
 class TMozillaEdition : public TEdition {
@@ -68,7 +69,11 @@ class TMozillaEdition : public TEdition {
     return "<img src=\"" + source + "\" alt=\"" + SurfaceAltText(ghost, surface) + "\">";
   }
 
-  std::string BuildPlayUrl(const TMessageItem& record) const override { return UrlEncode(PlayUrl(record)); }
+  void AppendPlayUrl(std::string& out, const TMessageItem& record) const override {
+    std::string url;
+    AppendPlayUrlOf(url, record);
+    out += UrlEncode(url);
+  }
 };
 
 }  // namespace

@@ -18,7 +18,13 @@ class TEdition {
   virtual std::string SurfaceImageTag(const std::string& cache_dir, int surface,
                                       const std::string& ghost) const = 0;
   // The play pseudo-URL of a message.
-  virtual std::string BuildPlayUrl(const TMessageItem& record) const = 0;
+  std::string BuildPlayUrl(const TMessageItem& record) const {
+    std::string url;
+    AppendPlayUrl(url, record);
+    return url;
+  }
+  // The same, appended to `out`.
+  virtual void AppendPlayUrl(std::string& out, const TMessageItem& record) const = 0;
 };
 
 // The Internet Explorer edition: plain paths and plain links.

@@ -183,14 +183,18 @@ std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& 
 }
 
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
-  TDateTimeParts parts = DecodeDateTime(value);
   std::string text;
-  AppendDatePicture(text, settings.ShortDateFormat, parts, settings);
-  if (parts.Hour != 0 || parts.Minute != 0 || parts.Second != 0) {
-    text += ' ';
-    AppendDatePicture(text, settings.LongTimeFormat, parts, settings);
-  }
+  AppendDateTimeToStr(text, value, settings);
   return text;
+}
+
+void AppendDateTimeToStr(std::string& out, TDateTime value, const TFormatSettings& settings) {
+  TDateTimeParts parts = DecodeDateTime(value);
+  AppendDatePicture(out, settings.ShortDateFormat, parts, settings);
+  if (parts.Hour != 0 || parts.Minute != 0 || parts.Second != 0) {
+    out += ' ';
+    AppendDatePicture(out, settings.LongTimeFormat, parts, settings);
+  }
 }
 
 }  // namespace sorvandel

@@ -41,6 +41,8 @@ TDateTimeParts DecodeDateTime(TDateTime value);
 // The date in the short date format, then a blank and the time in the long
 // time format; the time is left out when it is exactly midnight.
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings);
+// The same, appended to `out`.
+void AppendDateTimeToStr(std::string& out, TDateTime value, const TFormatSettings& settings);
 
 // One value in a Windows date or time picture.
 std::string FormatDatePicture(const std::string& picture, const TDateTimeParts& parts,

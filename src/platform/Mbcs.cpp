@@ -17,6 +17,16 @@ std::string ReplaceAllChars(const std::string& text, const std::string& from, co
   if (from.empty()) return text;
   std::string out;
   out.reserve(text.size());
+  AppendReplacedChars(out, text, from, to);
+  return out;
+}
+
+void AppendReplacedChars(std::string& out, std::string_view text, std::string_view from,
+                         std::string_view to) {
+  if (from.empty()) {
+    out += text;
+    return;
+  }
   // Characters that stay are copied a run at a time, not one by one.
   const char first = from[0];
   std::size_t run = 0;
@@ -32,7 +42,6 @@ std::string ReplaceAllChars(const std::string& text, const std::string& from, co
     }
   }
   out.append(text, run, std::string::npos);
-  return out;
 }
 
 std::string ReplaceFirstChars(const std::string& text, const std::string& from, const std::string& to) {

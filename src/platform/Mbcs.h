@@ -47,6 +47,8 @@ inline bool ContainsChars(const std::string& text, const std::string& sub) {
 // Every occurrence of `from` replaced by `to`, scanning left to right and
 // going on after each replacement.
 std::string ReplaceAllChars(const std::string& text, const std::string& from, const std::string& to);
+// The same, appended to `out`.
+void AppendReplacedChars(std::string& out, std::string_view text, std::string_view from, std::string_view to);
 
 // The first occurrence only.
 std::string ReplaceFirstChars(const std::string& text, const std::string& from, const std::string& to);

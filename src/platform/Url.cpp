@@ -16,6 +16,11 @@ int HexDigit(char c) {
 std::string UrlDecode(const std::string& text) {
   std::string out;
   out.reserve(text.size());
+  AppendUrlDecoded(out, text);
+  return out;
+}
+
+void AppendUrlDecoded(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] != '%') {
@@ -35,7 +40,6 @@ std::string UrlDecode(const std::string& text) {
     if (value >= 1 && value <= 255) out += static_cast<char>(value);
     i += 1 + digits;
   }
-  return out;
 }
 
 }  // namespace sorvandel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace sorvandel {
 
@@ -11,6 +12,8 @@ namespace sorvandel {
 // nothing; the characters read are dropped either way. Every other byte,
 // "+" included, is copied.
 std::string UrlDecode(const std::string& text);
+// The same, appended to `out`.
+void AppendUrlDecoded(std::string& out, std::string_view text);
 
 // Every byte b for which escaped(b) holds as "%" and two upper-case
 // hexadecimal digits; the others as they are.

@@ -138,8 +138,12 @@ bool TPageTemplate::AppendPageHtml(std::string& html, TMessageItem* const* recor
         static_cast<std::int64_t>(settings_.PageCount) * page + static_cast<std::int64_t>(i) + 1;
     // The header stands above and below the body; its parts have no side
     // effects, so it is made once.
-    const std::string date = DateTimeToStr(record.DateTime, settings_.FormatSettings);
-    const std::string play = edition_.BuildPlayUrl(record);
+    std::string& date = date_;
+    date.clear();
+    AppendDateTimeToStr(date, record.DateTime, settings_.FormatSettings);
+    std::string& play = play_;
+    play.clear();
+    edition_.AppendPlayUrl(play, record);
     const THeaderValues values = HeaderValues(record);
     const std::string_view mid = values.mid, channel = values.channel, connection = values.connection,
                            vote = values.vote, agree = values.agree;

@@ -68,7 +68,8 @@ class TPageTemplate {
   TScriptRenderer& renderer_;
   const TEdition& edition_;
   const TPageSettings settings_;
-  std::string header_;  // a message's header, kept from one message to the next
+  // A message's header, date and play link, kept from one message to the next.
+  std::string header_, date_, play_;
 };
 
 }  // namespace sorvandel

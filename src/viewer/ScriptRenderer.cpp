@@ -63,14 +63,14 @@ std::int32_t SurfaceNumberOf(std::string_view tag) {
   return TScriptRenderer::SurfaceNumber(std::string(tag));
 }
 
-void AppendTagOutput(std::string& out, std::string_view tag) {
+void AppendTagOutput(std::string& out, std::string_view tag, TLinkScratch& link_scratch) {
   if (tag == "\\0" || tag == "\\1" || tag == "\\h" || tag == "\\u" || TScriptRenderer::IsSurfaceTag(tag) ||
       tag == "\\_s" || tag == "\\c") {
     out += tag;
   } else if (tag == "\\n" || tag == "\\n[half]") {
     out += kBreak;
   } else if (tag.substr(0, 4) == "\\URL") {
-    out += UrlTagToLinks(std::string(tag));
+    AppendUrlTagLinks(out, tag, link_scratch);
   }
   // every other tag vanishes
 }
@@ -124,9 +124,9 @@ void RemoveCrLf(std::string& joined, LinkRanges& links) {
 // the start of a markup: every "%" that stands as a character, and with
 // `every_backslash_byte` also every byte 0x5C, second bytes included (the
 // links' backslashes are references already, UrlTagToLinks).
-std::vector<std::size_t> LinkMarkupBytes(const std::string& joined, const LinkRanges& links,
-                                         bool every_backslash_byte) {
-  std::vector<std::size_t> at;
+void LinkMarkupBytes(const std::string& joined, const LinkRanges& links, bool every_backslash_byte,
+                     std::vector<std::size_t>& at) {
+  at.clear();
   for (const auto& link : links) {
     for (std::size_t i = link.first; i < link.second; i += CharLength(joined, i)) {
       if (joined[i] == '%') at.push_back(i);
@@ -135,15 +135,16 @@ std::vector<std::size_t> LinkMarkupBytes(const std::string& joined, const LinkRa
       if (CharLength(joined, i) == 2 && joined[i + 1] == '\\') at.push_back(i + 1);
     }
   }
-  return at;
 }
 
 // Writes the "%" or backslash bytes at `at` (ascending, inside the links)
 // as the references "&#37;" and "&#92;", which the browser shows and
-// follows the same, keeping the link ranges in step.
-void WriteAsReferences(std::string& joined, LinkRanges& links, const std::vector<std::size_t>& at) {
+// follows the same, keeping the link ranges in step. `out` is a buffer to
+// write into, swapped with `joined`.
+void WriteAsReferences(std::string& joined, LinkRanges& links, const std::vector<std::size_t>& at,
+                       std::string& out) {
   if (at.empty()) return;
-  std::string out;
+  out.clear();
   out.reserve(joined.size() + 4 * at.size());
   std::size_t from = 0, next = 0;
   for (auto& link : links) {
@@ -253,11 +254,12 @@ void TScriptRenderer::AppendScriptHtml(std::string& out, const TMessageItem& rec
   // The outputs are read again as one script, so that text on both sides of
   // a vanished tag meets and the kept tags cut the segments.
   w.joined.clear();
-  LinkRanges links;
+  LinkRanges& links = w.links;
+  links.clear();
   for (const auto& t : w.script.tokens) {
     const std::size_t begin = w.joined.size();
     if (t.type == mtTag)
-      AppendTagOutput(w.joined, w.script.Str(t));
+      AppendTagOutput(w.joined, w.script.Str(t), w.link);
     else
       AppendEscapedHtmlText(w.joined, w.script.Str(t));
     if (t.type == mtTag && w.joined.size() > begin && w.script.Str(t).substr(0, 4) == "\\URL")
@@ -270,9 +272,10 @@ void TScriptRenderer::AppendScriptHtml(std::string& out, const TMessageItem& rec
   // escapes read otherwise, every "%" and every byte 0x5C goes.
   const bool strict = static_cast<bool>(parser_.OnParse) || !parser_.LeaveEscape || parser_.EscapeInvalidMeta;
   if (!links.empty()) {
-    std::vector<std::size_t> at = LinkMarkupBytes(w.joined, links, strict);
+    std::vector<std::size_t>& at = w.markup_bytes;
+    LinkMarkupBytes(w.joined, links, strict, at);
     if (!strict && !at.empty()) {
-      std::vector<bool> meta;
+      std::vector<bool>& meta = w.metas;
       parser_.MatchMetas(w.joined, at, meta);
       std::size_t kept = 0;
       for (std::size_t k = 0; k < at.size(); ++k) {
@@ -280,13 +283,14 @@ void TScriptRenderer::AppendScriptHtml(std::string& out, const TMessageItem& rec
       }
       at.resize(kept);
     }
-    WriteAsReferences(w.joined, links, at);
+    WriteAsReferences(w.joined, links, at, w.referenced);
   }
   parser_.Tokenize(w.joined, w.parsed);
   if (!strict && MarkupInLinks(w.parsed, links)) {
     // Only pattern lines that read the references themselves, or whose
     // literal bytes end a markup inside a double-byte character, get here.
-    WriteAsReferences(w.joined, links, LinkMarkupBytes(w.joined, links, true));
+    LinkMarkupBytes(w.joined, links, true, w.markup_bytes);
+    WriteAsReferences(w.joined, links, w.markup_bytes, w.referenced);
     parser_.Tokenize(w.joined, w.parsed);
   }
 

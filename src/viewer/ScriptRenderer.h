@@ -8,8 +8,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "script/SsParser.h"
+#include "viewer/TextConversion.h"
 
 namespace sorvandel {
 
@@ -67,7 +70,13 @@ class TScriptRenderer {
   // allocates them once.
   struct TScratch {
     TSsTokens script, parsed, segment;
-    std::string joined, segment_text, body, rows, file;
+    std::string joined, segment_text, body, rows, file, referenced;
+    TLinkScratch link;
+    // Where the links' outputs lie in `joined`, and the bytes in them that
+    // a parse may read as markup.
+    std::vector<std::pair<std::size_t, std::size_t>> links;
+    std::vector<std::size_t> markup_bytes;
+    std::vector<bool> metas;
   };
   TScratch scratch_;
 };

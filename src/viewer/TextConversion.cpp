@@ -17,33 +17,56 @@ namespace {
 // by CR LF: a separator at the very end opens no further piece. The pieces
 // are views into `text`, or into `store` when the text brings line breaks
 // or a NUL of its own.
-std::vector<std::string_view> SplitAtChars(const std::string& text, char sep, std::string& store) {
-  std::vector<std::string_view> pieces;
+void SplitAtChars(std::string_view text, char sep, std::string& store,
+                  std::vector<std::string_view>& pieces) {
+  pieces.clear();
   if (HasLineBreakOrNul(text)) {
-    store = ReplaceAllChars(text, std::string(1, sep), "\r\n");
+    store.clear();
+    AppendReplacedChars(store, text, std::string_view(&sep, 1), "\r\n");
     TLineReader lines(store);
     for (std::string_view line; lines.Next(line);) pieces.push_back(line);
-    return pieces;
+    return;
   }
-  const std::string_view view(text);
   std::size_t start = 0;
-  for (std::size_t i = 0; i < view.size(); i += CharLength(text, i)) {
-    if (view[i] != sep) continue;
-    pieces.push_back(view.substr(start, i - start));
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    if (text[i] != sep) continue;
+    pieces.push_back(text.substr(start, i - start));
     start = i + 1;
   }
-  if (start < view.size()) pieces.push_back(view.substr(start));
-  return pieces;
+  if (start < text.size()) pieces.push_back(text.substr(start));
 }
 
-// The last `count` host labels joined by ".".
-std::string JoinTail(const std::vector<std::string_view>& labels, std::size_t count) {
-  std::string out;
+// The last `count` host labels joined by ".", appended.
+void AppendJoinedTail(std::string& out, const std::vector<std::string_view>& labels, std::size_t count) {
   for (std::size_t i = labels.size() - count; i < labels.size(); ++i) {
     if (i > labels.size() - count) out += '.';
     out += labels[i];
   }
-  return out;
+}
+
+// The short label of `address`, decoded, into `s.decoded`.
+void MakeLinkLabel(std::string_view address, TLinkScratch& s) {
+  SplitAtChars(address, '/', s.pieces_store, s.pieces);
+  std::string& label = s.label;
+  if (s.pieces.size() < 3) {
+    label.assign(address);  // no host piece ("http://" alone): show the address
+  } else if (s.pieces.size() == 3) {
+    label.assign(s.pieces[2]);
+  } else {
+    s.host.assign(s.pieces[2]);
+    SplitAtChars(s.host, '.', s.labels_store, s.labels);
+    label.assign(s.pieces.back());
+    label += '[';
+    if (s.labels.size() > 3)
+      AppendJoinedTail(label, s.labels, 3);
+    else if (s.labels.size() == 3)
+      AppendJoinedTail(label, s.labels, 2);
+    else
+      label += s.host;
+    label += ']';
+  }
+  s.decoded.clear();
+  AppendUrlDecoded(s.decoded, label);
 }
 
 // Removes the first `c` that stands as a whole character, as
@@ -127,51 +150,51 @@ void AppendEscapedHtmlText(std::string& out, std::string_view text) {
   });
 }
 
-std::string UrlTagToLinks(const std::string& tag) {
+void AppendUrlTagLinks(std::string& out, std::string_view tag, TLinkScratch& s) {
   // One line per bracket group; the lines are read in place and each is
-  // appended as it is made.
-  const std::string text = ReplaceAllChars(ReplaceFirstChars(tag, "\\URL", ""), "]", "]\r\n");
-  std::string joined, address;
-  TLineReader lines(text);
+  // appended as it is made. The tag's "\URL" is its first character run.
+  std::string_view groups = tag;
+  if (groups.substr(0, 4) == "\\URL") {
+    groups.remove_prefix(4);
+  } else {
+    s.store = ReplaceFirstChars(std::string(tag), "\\URL", "");
+    groups = s.store;
+  }
+  s.groups.clear();
+  AppendReplacedChars(s.groups, groups, "]", "]\r\n");
+  std::string& joined = s.joined;
+  joined.clear();
+  TLineReader lines(s.groups);
   for (std::string_view line; lines.Next(line);) {
-    address.assign(line);
-    EraseFirstChar(address, '[');
-    EraseFirstChar(address, ']');
-    if (!line.empty() && address.compare(0, 7, "http://") == 0) {
+    s.address.assign(line);
+    EraseFirstChar(s.address, '[');
+    EraseFirstChar(s.address, ']');
+    if (!line.empty() && s.address.compare(0, 7, "http://") == 0) {
       joined += "<a href=\"";
-      AppendLinkText(joined, address);
+      AppendLinkText(joined, s.address);
       joined += "\">";
-      AppendLinkText(joined, LinkLabel(address));
+      MakeLinkLabel(s.address, s);
+      AppendLinkText(joined, s.decoded);
       joined += "</a>";
     } else {
       AppendLinkText(joined, line);
     }
     joined += "\r\n";
   }
-  return ReplaceAllChars(joined, "\r\n", std::string(kBreak));
+  AppendReplacedChars(out, joined, "\r\n", kBreak);
+}
+
+std::string UrlTagToLinks(const std::string& tag) {
+  TLinkScratch scratch;
+  std::string out;
+  AppendUrlTagLinks(out, tag, scratch);
+  return out;
 }
 
 std::string LinkLabel(const std::string& address) {
-  std::string pieces_store, labels_store;
-  const std::vector<std::string_view> pieces = SplitAtChars(address, '/', pieces_store);
-  std::string label;
-  if (pieces.size() < 3) {
-    label = address;  // no host piece ("http://" alone): show the address
-  } else if (pieces.size() == 3) {
-    label = pieces[2];
-  } else {
-    const std::string host(pieces[2]);
-    const std::vector<std::string_view> labels = SplitAtChars(host, '.', labels_store);
-    std::string host_part;
-    if (labels.size() > 3)
-      host_part = JoinTail(labels, 3);
-    else if (labels.size() == 3)
-      host_part = JoinTail(labels, 2);
-    else
-      host_part = host;
-    label.assign(pieces.back()).append("[").append(host_part).append("]");
-  }
-  return UrlDecode(label);
+  TLinkScratch scratch;
+  MakeLinkLabel(address, scratch);
+  return std::move(scratch.decoded);
 }
 
 std::string StripLeadingBreaks(const std::string& text) { return DropBreaksAfter(text, kFullWidthCell); }

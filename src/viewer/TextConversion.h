@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvandel {
 
@@ -19,6 +20,16 @@ void AppendEscapedHtmlText(std::string& out, std::string_view text);
 // is written as "&#92;", so that reading the output again as a script finds
 // no tag or escape in it.
 std::string UrlTagToLinks(const std::string& tag);
+
+// The buffers of that conversion, kept by a caller from one tag to the
+// next so that a load makes them once.
+struct TLinkScratch {
+  std::string store, groups, joined, address, host, label, decoded;
+  std::string pieces_store, labels_store;
+  std::vector<std::string_view> pieces, labels;
+};
+// UrlTagToLinks(tag), appended to `out`.
+void AppendUrlTagLinks(std::string& out, std::string_view tag, TLinkScratch& scratch);
 
 // The short label of a link: "file[host]" for an address with a path, the
 // host alone for one without; percent-escapes decoded.

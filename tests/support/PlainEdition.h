@@ -11,7 +11,7 @@ class PlainEdition : public TEdition {
   const char* Name() const override { return "test"; }
   std::string PathToUrl(const std::string& path) const override { return path; }
   std::string SurfaceImageTag(const std::string&, int, const std::string&) const override { return ""; }
-  std::string BuildPlayUrl(const TMessageItem&) const override { return ""; }
+  void AppendPlayUrl(std::string&, const TMessageItem&) const override {}
 };
 
 }  // namespace sorvandel::test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "viewer/TextConversion.h"
 
 namespace sorvandel {
@@ -40,6 +43,26 @@ TEST(UrlTagToLinksTest, EachBracketGroupIsALineEndedByABreak) {
       {"\\URL[http://h/ソ\\ソ]", "<a href=\"http://h/ソ&#92;ソ\">ソ&#92;ソ[h]</a><br>"},
   };
   for (const auto& c : cases) EXPECT_EQ(UrlTagToLinks(c.tag), c.html) << c.tag;
+
+  // The renderer keeps one set of buffers for all the tags of a load:
+  // nothing of one tag may reach the next, forwards or backwards.
+  TLinkScratch scratch;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+      const auto& c = cases[pass == 0 ? k : std::size(cases) - 1 - k];
+      std::string out = "before";
+      AppendUrlTagLinks(out, c.tag, scratch);
+      EXPECT_EQ(out, std::string("before") + c.html) << c.tag;
+    }
+  }
+  // Also after a tag whose address brings its own line breaks and whose
+  // host has many labels.
+  std::string out;
+  AppendUrlTagLinks(out, "\\URL[http://a.b.c.d.e/x\r\ny/z]", scratch);
+  EXPECT_EQ(out, UrlTagToLinks("\\URL[http://a.b.c.d.e/x\r\ny/z]"));
+  out.clear();
+  AppendUrlTagLinks(out, "\\URL[http://h/x]", scratch);
+  EXPECT_EQ(out, "<a href=\"http://h/x\">x[h]</a><br>");
 }
 
 TEST(LinkLabelTest, ShowsTheFileAndAShortHost) {
