@@ -152,7 +152,8 @@ void AppendEscapedHtmlText(std::string& out, std::string_view text) {
 
 void AppendUrlTagLinks(std::string& out, std::string_view tag, TLinkScratch& s) {
   // One line per bracket group; the lines are read in place and each is
-  // appended as it is made. The tag's "\URL" is its first character run.
+  // appended as it is made. The renderer's tags begin with "\URL", which
+  // is then the first one and needs no search.
   std::string_view groups = tag;
   if (groups.substr(0, 4) == "\\URL") {
     groups.remove_prefix(4);
