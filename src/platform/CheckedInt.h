@@ -2,7 +2,6 @@
 // instead of wrapping, for the units whose counts must never wrap silently.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "platform/Exception.h"
@@ -21,14 +20,6 @@ inline std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
   std::int32_t result;
   if (__builtin_mul_overflow(a, b, &result)) RaiseIntOverflow();
   return result;
-}
-
-// The value truncated toward zero; one that does not fit 32 bits (or is no
-// number) overflows.
-inline std::int32_t CheckedTrunc(double value) {
-  double whole = std::trunc(value);
-  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) RaiseIntOverflow();
-  return static_cast<std::int32_t>(whole);
 }
 
 }  // namespace sorvandel

@@ -78,7 +78,6 @@ class TControl {
 class TLabel : public TControl {
  public:
   TLabel(TForm& form, const TBounds& bounds, const std::string& caption, bool auto_size = true);
-  bool AutoSize() const { return auto_size_; }
   void SetText(const std::string& text);
   // The size of the text as shown, in the label's font.
   SIZE TextSize() const;

@@ -1,10 +1,9 @@
-// Owners of Windows handles, COM objects and OLE, so that every path releases
-// what it opened.
+// Owners of Windows handles, so that every path releases what it opened.
+// The owners of COM objects and OLE are in ComWin32.h; a kind of handle that
+// only one file uses has its owner there.
 #pragma once
 
-#include <ole2.h>
 #include <windows.h>
-#include <winhttp.h>
 
 #include <utility>
 
@@ -77,10 +76,6 @@ struct Find {
   static void Close(HANDLE h) { FindClose(h); }
 };
 
-struct Internet : NullIsNone<HINTERNET> {
-  static void Close(HINTERNET h) { WinHttpCloseHandle(h); }
-};
-
 struct MapView : NullIsNone<void*> {
   static void Close(void* view) { UnmapViewOfFile(view); }
 };
@@ -99,11 +94,6 @@ struct Dc : NullIsNone<HDC> {
   static void Close(HDC dc) { DeleteDC(dc); }
 };
 
-template <typename T>
-struct Com : NullIsNone<T*> {
-  static void Close(T* p) { p->Release(); }
-};
-
 }  // namespace handle_traits
 
 // A kernel handle (file, event, thread, mutex, mapping) closed with
@@ -111,8 +101,6 @@ struct Com : NullIsNone<T*> {
 using ScopedHandle = ScopedOwner<handle_traits::Kernel>;
 // A FindFirstFile search, ended with FindClose.
 using ScopedFind = ScopedOwner<handle_traits::Find>;
-// A WinHTTP session, connection or request, closed with WinHttpCloseHandle.
-using ScopedInternet = ScopedOwner<handle_traits::Internet>;
 // A MapViewOfFile view, unmapped with UnmapViewOfFile.
 using ScopedMapView = ScopedOwner<handle_traits::MapView>;
 // A mutex this thread has waited for (whatever the wait gave), released with
@@ -125,16 +113,6 @@ using ScopedFont = ScopedGdiObject<HFONT>;
 using ScopedBitmap = ScopedGdiObject<HBITMAP>;
 // A DC of its own (CreateCompatibleDC), freed with DeleteDC.
 using ScopedDc = ScopedOwner<handle_traits::Dc>;
-
-// A COM interface pointer, released with its Release.
-template <typename T>
-class ComPtr : public ScopedOwner<handle_traits::Com<T>> {
- public:
-  using ScopedOwner<handle_traits::Com<T>>::ScopedOwner;
-  T* operator->() const { return this->Get(); }
-  void** OutVoid() { return reinterpret_cast<void**>(this->Out()); }
-  explicit operator bool() const { return this->Valid(); }
-};
 
 // A window's DC (GetDC), given back with ReleaseDC; with no window, the
 // screen's.
@@ -169,23 +147,6 @@ class ScopedSelectObject {
  private:
   HDC dc_;
   HGDIOBJ old_;
-};
-
-// OLE on this thread while the owner lives: OleInitialize now and, only
-// when that succeeded (S_FALSE too), OleUninitialize when it goes; an
-// unbalanced call would end another owner's initialization.
-class ScopedOleInitialize {
- public:
-  ScopedOleInitialize() : initialized_(SUCCEEDED(OleInitialize(nullptr))) {}
-  ~ScopedOleInitialize() {
-    if (initialized_) OleUninitialize();
-  }
-  bool Initialized() const { return initialized_; }
-  ScopedOleInitialize(const ScopedOleInitialize&) = delete;
-  ScopedOleInitialize& operator=(const ScopedOleInitialize&) = delete;
-
- private:
-  bool initialized_;
 };
 
 }  // namespace sorvandel

@@ -44,8 +44,6 @@ class TStringList {
     lines_.clear();
     Changed();
   }
-  // Room for `count` lines, for a maker that knows how many it adds.
-  void Reserve(std::size_t count) { lines_.reserve(count); }
 
   // Raises EStringListError "リストのインデックスが範囲を超えています (%d)" for an
   // index outside 0 to Count - 1.

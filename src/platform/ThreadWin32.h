@@ -48,8 +48,6 @@ class TThread {
   // Execute returned normally.
   std::exception_ptr FatalException() const { return fatal_exception_; }
 
-  DWORD ThreadId() const { return thread_id_; }
-
  protected:
   virtual void Execute() = 0;
   // Runs `fn` on the main thread and waits for it. An exception raised in

@@ -18,6 +18,12 @@ namespace sorvandel {
 
 namespace {
 
+struct InternetTraits : handle_traits::NullIsNone<HINTERNET> {
+  static void Close(HINTERNET h) { WinHttpCloseHandle(h); }
+};
+// A WinHTTP session, connection or request, closed with WinHttpCloseHandle.
+using ScopedInternet = ScopedOwner<InternetTraits>;
+
 const wchar_t kUserAgent[] = L"Mozilla/3.0 (compatible; Indy Library)";
 const wchar_t kAccept[] = L"text/html, */*";
 

@@ -6,7 +6,7 @@
 
 #include "platform/ApplicationWin32.h"
 #include "platform/CodePageWin32.h"
-#include "platform/HandleWin32.h"
+#include "platform/ComWin32.h"
 #include "platform/WindowWin32.h"
 
 namespace sorvandel {

@@ -1,8 +1,8 @@
 #include "RecordingViewWin32.h"
 
 #include "platform/CodePageWin32.h"
+#include "support/TestRecordProtocol.h"
 #include "viewer/SettingFormUnit.h"
-#include "viewer/TestRecordProtocol.h"
 
 namespace sorvandel {
 

@@ -7,7 +7,7 @@
 //   - a receiver of the browser's events that writes each navigation and
 //     its outcome, and cancels any that would leave the machine;
 //   - the intake of the driver's navigations and its ping.
-// The protocol is viewer/TestRecordProtocol.h.
+// The protocol is tests/support/TestRecordProtocol.h.
 #pragma once
 
 #include "viewer/MainWindowWin32.h"

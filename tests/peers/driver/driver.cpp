@@ -6,7 +6,7 @@
 // prints what it saw, one UTF-8 line each; a step that fails prints
 // "FAIL ..." and ends the program and the driver with exit code 1.
 // "navigate" and "sync" take a recording program (tests/program), which
-// speaks viewer/TestRecordProtocol.h; the shipped programs answer neither.
+// speaks tests/support/TestRecordProtocol.h; the shipped programs answer neither.
 //
 //   start ARGS...          start PROGRAM with ARGS
 //   main                   wait until the main window is shown
@@ -56,8 +56,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestRecordProtocol.h"
 #include "viewer/MenuCommands.h"
-#include "viewer/TestRecordProtocol.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/HandleWin32.h"
+#include "platform/ComWin32.h"
 
 namespace sorvandel {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/TestRecordProtocol.h"
+#include "support/TestRecordProtocol.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "viewer/TestRecordProtocol.h"
+#include "support/TestRecordProtocol.h"
 
 namespace sorvandel {
 namespace {
