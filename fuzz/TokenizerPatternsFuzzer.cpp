@@ -1,8 +1,9 @@
-// The tokenizer with fuzzed pattern lists and settings, against the parse
-// as written: every line tried in list order through MatchPattern, which
-// walks every run afresh. The input holds the tag lines, a NUL, the meta
-// lines, a NUL, one byte of settings and the script. Both give the same
-// markups, and a malformed tag line raises in both at the same place.
+// The tokenizer with fuzzed pattern lists and settings, against a plain
+// parse kept apart from its own: every line tried in list order through
+// MatchPattern, which walks every run afresh. The input holds the tag
+// lines, a NUL, the meta lines, a NUL, one byte of settings and the script.
+// Both give the same markups, and a malformed tag line raises in both at
+// the same place.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -110,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     got = Describe(parser) + "error: TagPattern line " + number.substr(0, number.find(' '));
   }
   const std::string want = Reference(parser, script);
-  fuzz::Check(got == want, "the tokenizer differs from the parse as written",
-              "got:\n" + got + "want:\n" + want);
+  fuzz::Check(got == want, "the tokenizer differs from the plain parse", "got:\n" + got + "want:\n" + want);
   if (got.find("error: ") != std::string::npos) return 0;
   std::string joined;
   for (int i = 0; i < parser.Count(); ++i) joined += parser.Str(i);

@@ -19,7 +19,8 @@ const char kQuote = '"';
 
 // A name that holds the separator or a quote goes inside quotes, its quotes
 // doubled; so does a list of one empty name, which would otherwise read as
-// no name at all. Every other name is written as it is, as it always was.
+// no name at all. Every other name is written as it is, so that a single
+// plain name is the value alone.
 // Neither byte is ever the second byte of a Shift_JIS character, so a byte
 // search finds only real ones.
 std::string JoinNames(const TStringList& names) {
@@ -44,8 +45,8 @@ std::string JoinNames(const TStringList& names) {
 
 // The quoted name that starts at `at`, and where it ends: just past its
 // closing quote, which must be followed by the separator or the end. None
-// when the quotes do not close so: the name is then taken as it stands, as
-// a file of an earlier version holds it.
+// when the quotes do not close so: the name is then taken as it stands,
+// quotes and all, as a value typed by hand may mean it.
 std::optional<std::string> QuotedName(const std::string& value, std::size_t at, std::size_t* end) {
   std::string name;
   for (std::size_t i = at + 1; i < value.size(); ++i) {

@@ -72,7 +72,8 @@ TMainForm::TMainForm(std::string program_dir, const TEdition& edition)
   View = windowless_view_.get();
 }
 
-// The members that other subsystems specify are forwarders to them.
+// The play link, the log load and the surface pictures are the edition's,
+// the pager's and the surface cache's: the window's members only hand on.
 
 std::string TMainForm::BuildPlayUrl(const TMessageItem& record) const { return Edition.BuildPlayUrl(record); }
 

@@ -79,7 +79,7 @@ TEST(MainFormVoteWin32Test, AVoteCarriesTheLuidToTheVoteCgi) {
   EXPECT_EQ(request.Header("Host"), service.Host());
 }
 
-TEST(MainFormVoteWin32Test, EveryReplyIsReportedAsThePartsSay) {
+TEST(MainFormVoteWin32Test, EachReplyGivesItsBeepsAndMessages) {
   StandInService service("vote-replies");
   Window window(service.Host());
   const std::string failed = "message Nuveloサーバとの接続に失敗しました";
