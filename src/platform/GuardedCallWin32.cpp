@@ -4,7 +4,6 @@
 // exception record, the x86_64 handler, and the exception raised afterwards.
 #include "platform/GuardedCallWin32.h"
 
-#include <malloc.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -59,6 +58,56 @@ EXCEPTION_DISPOSITION sorvandel_guard_handler(EXCEPTION_RECORD* record, void* fr
 namespace sorvandel {
 
 namespace {
+
+// The page size of every x86 and x86_64 Windows.
+constexpr std::uintptr_t kPage = 4096;
+
+// The stack that an overflow inside a guarded call leaves for its own
+// handling: the dispatch of the exception, the frame's handler and its
+// unwind take about 6 KB under Wine; the rest is margin.
+constexpr ULONG kStackOverflowRoom = 64 * 1024;
+
+// Where the guard page of a stack must stay for the room to be kept.
+struct TStackRoom {
+  std::uintptr_t Base = 0;  // the stack's upper end, which tells stacks apart
+  std::uintptr_t LowestGuard = 0;
+};
+
+// Makes the calling thread's stack overflow while kStackOverflowRoom bytes
+// are left, wherever in its page the overflowing code stands.
+void KeepRoomForStackOverflow() {
+  // Asking the system where the stack begins takes some microseconds under
+  // Wine, so each thread remembers where its guard page must stay; while
+  // the stack limit, which follows the guard page, is above that, the room
+  // is kept.
+  thread_local TStackRoom known;
+  const auto* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+  const auto base = reinterpret_cast<std::uintptr_t>(tib->StackBase);
+  if (base == known.Base && reinterpret_cast<std::uintptr_t>(tib->StackLimit) >= known.LowestGuard) return;
+
+  ULONG room = kStackOverflowRoom;
+  // It only ever raises the thread's guarantee: once is as good as always.
+  SetThreadStackGuarantee(&room);
+  MEMORY_BASIC_INFORMATION stack;
+  if (VirtualQuery(&stack, &stack, sizeof stack) == 0) return;
+  // The system raises the overflow when the stack's guard page comes down
+  // into the guaranteed room above the stack's last page. A guard page that
+  // is lower already, as after an overflow, or always under Wine, which
+  // commits a thread's whole stack at once and guards only its second page,
+  // has the overflow come at the bottom with whatever the overflowing code
+  // left above it, often too little to dispatch the exception.
+  known = {base, reinterpret_cast<std::uintptr_t>(stack.AllocationBase) + kPage + kStackOverflowRoom + kPage};
+  if (reinterpret_cast<std::uintptr_t>(tib->StackLimit) >= known.LowestGuard) return;
+  // A new guard page just below the caller's frame; a caller that deep
+  // already cannot have the room.
+  const std::uintptr_t guard = (reinterpret_cast<std::uintptr_t>(&stack) & ~(kPage - 1)) - kPage;
+  if (guard < known.LowestGuard) return;
+  DWORD protection = 0;
+  if (!VirtualProtect(reinterpret_cast<void*>(guard), 1, PAGE_READWRITE | PAGE_GUARD, &protection)) return;
+  // Touched now, it moves one page down, as any stack's guard page does, and
+  // the stack limit comes up to it: the next call finds the stack in order.
+  static_cast<void>(*reinterpret_cast<volatile const char*>(guard));
+}
 
 std::string Hex(std::uintptr_t value, int digits) {
   std::string text(static_cast<std::size_t>(digits), '0');
@@ -152,7 +201,7 @@ std::string FaultMessage(const TFaultRecord& fault) {
 void RaiseFault(const TFaultRecord& fault) {
   // The overflow used up the guard page below the stack; without a new one
   // the next overflow would end the process.
-  if (fault.Code == EXCEPTION_STACK_OVERFLOW) _resetstkoflw();
+  if (fault.Code == EXCEPTION_STACK_OVERFLOW) KeepRoomForStackOverflow();
   std::string message = FaultMessage(fault);
   switch (fault.Code) {
     case EXCEPTION_ACCESS_VIOLATION:
@@ -179,6 +228,7 @@ void RaiseFault(const TFaultRecord& fault) {
 }
 
 bool guarded_call_detail::Run(TBody body, void* context, TFaultRecord& fault) {
+  KeepRoomForStackOverflow();
   return sorvandel_guarded_call(body, context, &fault) == 0;
 }
 

@@ -4,6 +4,9 @@
 // the frame is left it is raised from ordinary code as an EExternal whose
 // message names the fault, its address and the module it happened in. The
 // foreign code's own stack frames are abandoned: whatever they held is lost.
+// A stack overflow is caught too, wherever it happens: every guarded call
+// first makes sure that the thread's stack overflows while enough of it is
+// left to handle the exception.
 #pragma once
 
 #include <cstdint>

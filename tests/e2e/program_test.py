@@ -517,23 +517,27 @@ def log_show(c):
 
 def plugin_faults(c):
     """Plug-ins that fault: in "Load" while the log menu reloads the
-    plug-ins, and in "GetImage" while the log's pages are rendered. Each time
+    plug-ins, and in "GetImage" while the log's pages are rendered; an
+    access violation, and a stack overflow of unbounded recursion. Each time
     the application's error box names the fault and the DLL, and the program
     goes on: the same command again shows the box again, and the program
-    ends normally."""
+    ends normally and writes its settings."""
     shutil.copyfile(FIXTURE_LOG, c.path("log.txt"))
-    c.write_settings("[General]\nSppDir=%s\n" % c.wpath("spp"))
-    for dll in ["spp-fault-load.dll", "spp-fault-getimage.dll"]:
+    access = r"Access violation at address [0-9A-F]{16} in module '%s'\. Write of address 0{14}10\."
+    overflow = r"Stack overflow at address [0-9A-F]{16} in module '%s'"
+    for dll, fault in [("spp-fault-load.dll", access), ("spp-fault-getimage.dll", access),
+                       ("spp-fault-stack-load.dll", overflow), ("spp-fault-stack-getimage.dll", overflow)]:
+        c.write_settings("[General]\nSppDir=%s\n" % c.wpath("spp"))
         shutil.rmtree(c.path("spp"), ignore_errors=True)
         os.makedirs(c.path("spp"))
         shutil.copyfile(os.path.join(c.args.plugins, dll), c.path("spp/" + dll))
         c.run(["start", "main", "command log-load", "box", "press ok", "command log-load", "box", "press ok", "close",
                "exit"])
-        box = re.compile(r"box Access violation at address [0-9A-F]{16} in module '%s'\. Write of address 0{14}10\. "
-                         r"\| caption Sorvandel \| main shown" % re.escape(dll))
+        box = re.compile(r"box %s \| caption Sorvandel \| main shown" % (fault % re.escape(dll)))
         shown = [line for line in c.output if box.fullmatch(line)]
         c.expect(len(shown) == 2, "%s: the error box after each command: %r" % (dll, c.output))
         c.expect_line("exit 0")
+        c.expect("Width=440\r\n" in c.settings(), "%s: shut-down wrote the settings: %r" % (dll, c.settings()))
 
 
 def shipped_programs(c):

@@ -29,7 +29,7 @@ enum {
   FAULT_READ,        /* reads address 0x20 */
   FAULT_DIVIDE,      /* integer division by zero */
   FAULT_ILLEGAL,     /* an undefined instruction */
-  FAULT_STACK,       /* unbounded recursion */
+  FAULT_STACK,       /* unbounded recursion, about a page a level */
   FAULT_RAISE        /* RaiseException, noncontinuable, code 0xE0535050 */
 };
 
@@ -41,10 +41,18 @@ volatile int fault_zero = 0;
 volatile int fault_hundred = 100;
 volatile int fault_deeper = 1;
 
-/* Each level keeps a page of its own, and uses it after the next level has
- * returned, so that no level can be left out. */
+/* Each level keeps about a page of its own, and uses it after the next level
+ * has returned, so that no level can be left out. Its size has every level
+ * after the first stand at the same place in its page, a little above the
+ * page's lower end. On a stack that is guarded only near its end, as Wine
+ * makes them, the overflow then comes with the least stack left below it
+ * that such levels can leave, a page and a little more, whatever the
+ * build. */
 static int Recurse(int depth) {
-  volatile char page[4096];
+  char mark;
+  size_t size = ((uintptr_t)&mark - 512) & 4095;
+  if (size < 2048) size += 4096;
+  volatile char* page = __builtin_alloca(size);
   page[0] = (char)depth;
   int below = fault_deeper ? Recurse(depth + 1) : 0;
   return below + page[0];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/GuardedCallWin32.h"
 
@@ -25,6 +26,7 @@ volatile std::uintptr_t g_address = 0x10;
 volatile int g_zero = 0;
 volatile int g_hundred = 100;
 volatile int g_sink = 0;
+volatile int g_deeper = 1;
 
 __attribute__((noinline)) void WriteFault() { *reinterpret_cast<volatile int*>(g_address) = 1; }
 __attribute__((noinline)) void ReadFault() { g_sink = *reinterpret_cast<volatile int*>(g_address + 0x10); }
@@ -33,6 +35,15 @@ __attribute__((noinline)) void IllegalFault() { __builtin_trap(); }
 __attribute__((noinline)) void NullCall() { reinterpret_cast<void (*)()>(g_address - 0x10)(); }
 __attribute__((noinline)) void RaiseNoncontinuable() {
   RaiseException(0xE0535050, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+}
+
+// A page a level, each used after the next level has returned, so that no
+// level can be left out.
+__attribute__((noinline)) int Recurse(int depth) {
+  volatile char page[4096];
+  page[0] = static_cast<char>(depth);
+  const int below = g_deeper ? Recurse(depth + 1) : 0;
+  return below + page[0];
 }
 
 template <typename E>
@@ -137,6 +148,29 @@ TEST(GuardedCallTest, AGuardedCallReturnsItsResultsAndTheThreadGoesOnAfterEveryF
     }
   });
   EXPECT_TRUE(inner_caught);
+}
+
+TEST(GuardedCallTest, AStackOverflowIsCaughtWhereverInItsPageItComesAndSoIsTheNextOne) {
+  // A thread of its own for each place: the first overflow of a stack is
+  // the one that meets the stack as the system made it. The recursion
+  // begins 256 bytes further into its page each time. (Under Wine an
+  // overflow that cannot be handled ends only its thread, so such a place
+  // shows here as a count short.)
+  for (int place = 0; place < 16; ++place) {
+    int caught = 0;
+    std::thread([&] {
+      volatile char* shift = static_cast<volatile char*>(__builtin_alloca(16 + 256 * place));
+      shift[0] = 0;
+      for (int round = 0; round < 2; ++round) {
+        try {
+          GuardedCall([] { g_sink = Recurse(0); });
+        } catch (const EStackOverflow&) {
+          ++caught;
+        }
+      }
+    }).join();
+    EXPECT_EQ(caught, 2) << "place " << place;
+  }
 }
 
 std::uint16_t X87ControlWord() {

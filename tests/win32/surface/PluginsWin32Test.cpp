@@ -290,7 +290,7 @@ TEST(SppPluginTest, APluginThatFaultsInUnloadKeepsItsDllLoaded) {
 TEST(SppPluginTest, EachKindOfFaultBecomesItsExceptionAndTheNextOneIsCaughtToo) {
   const std::string dir = test::PluginDirWith(
       "fault-kinds", {"spp-fault-read.dll", "spp-fault-divide.dll", "spp-fault-illegal.dll",
-                      "spp-fault-stack.dll", "spp-fault-raise.dll"});
+                      "spp-fault-stack.dll", "spp-fault-stack-getimage.dll", "spp-fault-raise.dll"});
   struct Case {
     std::string dll;
     bool (*is_class)(const EExternal*);
@@ -303,6 +303,8 @@ TEST(SppPluginTest, EachKindOfFaultBecomesItsExceptionAndTheNextOneIsCaughtToo) 
       {"spp-fault-divide.dll", Is<EDivByZero>, EXCEPTION_INT_DIVIDE_BY_ZERO, "Division by zero", ""},
       {"spp-fault-illegal.dll", Is<EExternal>, EXCEPTION_ILLEGAL_INSTRUCTION, "Illegal instruction", ""},
       {"spp-fault-stack.dll", Is<EStackOverflow>, EXCEPTION_STACK_OVERFLOW, "Stack overflow", ""},
+      // From deeper down the host's stack, in the drawing call.
+      {"spp-fault-stack-getimage.dll", Is<EStackOverflow>, EXCEPTION_STACK_OVERFLOW, "Stack overflow", ""},
       // Raised by the system's RaiseException, in a module of the system.
       {"spp-fault-raise.dll", Is<EExternalException>, 0xE0535050, "External exception E0535050", ""},
   };
