@@ -136,9 +136,14 @@ TEST_F(RendererTest, WhatALinkHoldsIsReadAgainAsText) {
   } cases[] = {
       // "\e" in the address would end the segment inside href="...".
       {"\\h\\URL[http://x.y/a\\e]", MainRight("<a href=\"http://x.y/a&#92;e\">a&#92;e[x.y]</a><br>", 0)},
-      // "\s5" in an address would become a surface tag, "\\" an escape.
+      // "\s5" in an address would become a surface tag, "\\" an escape;
+      // a pair shows as one backslash, as in any body, so it is one
+      // reference, paired from the left.
       {"\\URL[http://a.b/c\\s5d\\\\e]",
-       MainRight("<a href=\"http://a.b/c&#92;s5d&#92;&#92;e\">c&#92;s5d&#92;&#92;e[a.b]</a><br>", 0)},
+       MainRight("<a href=\"http://a.b/c&#92;s5d&#92;e\">c&#92;s5d&#92;e[a.b]</a><br>", 0)},
+      {"\\URL[http://a/b\\\\]", MainRight("<a href=\"http://a/b&#92;\">b&#92;[a]</a><br>", 0)},
+      {"\\URL[http://a/b\\\\\\c]", MainRight("<a href=\"http://a/b&#92;&#92;c\">b&#92;&#92;c[a]</a><br>", 0)},
+      {"\\URL[http://a/x%5C%5C]", MainRight("<a href=\"http://a/x%5C%5C\">x&#92;[a]</a><br>", 0)},
       // A "%" that a meta pattern takes is a reference; "%j[" would run on
       // to the "]" of the surface tag after the link and swallow it.
       {"\\URL[http://a.b/%j[x]\\s[5]y",
