@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/Mbcs.h"
 #include "script/PatternFile.h"
 
 namespace sorvandel::fuzz {
@@ -18,6 +19,13 @@ const TStringList& ShippedTagPatterns() {
 const TStringList& ShippedMetaPatterns() {
   static const TStringList lines = LoadPatternFile(SORVANDEL_SOURCE_DIR "/data/metapat.txt");
   return lines;
+}
+
+std::size_t FindLoneLeadByte(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    if (IsLoneLeadByte(text, i)) return i;
+  }
+  return std::string::npos;
 }
 
 const std::string& ScratchDir() {

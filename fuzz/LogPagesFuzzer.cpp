@@ -3,7 +3,8 @@
 // mode and the edition; the rest is the log text. A load either fails with
 // one of the program's errors or writes pages 0 to records / page size,
 // each made of lines that end in CR LF and holding only the markup that
-// the page template and the renderer write.
+// the page template and the renderer write, and no lead byte without its
+// second byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> unexpected = test::UnexpectedMarkup(text);
     fuzz::Check(unexpected.empty(), "markup from the log in a page",
                 (unexpected.empty() ? std::string() : unexpected[0]) + "\n" + text);
+    fuzz::Check(fuzz::FindLoneLeadByte(text) == std::string::npos, "a lone lead byte in a page", text);
   }
   return 0;
 }

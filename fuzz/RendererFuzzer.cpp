@@ -5,7 +5,8 @@
 // byte 1 brings its own pattern lists first (tag lines, NUL, meta lines,
 // NUL), so that the renderer's two parses are checked for any patterns.
 // For any record and any patterns, the balloons hold only the elements and
-// attributes that the renderer writes.
+// attributes that the renderer writes, and no lead byte without its second
+// byte.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,23 @@ bool MarkupBeginsInLinks(const TSsParser& p, const Ranges& links) {
   return false;
 }
 
+// The body with every lead byte that no second byte follows written as
+// the replacement character's reference, a byte at a time.
+std::string LoneLeadBytesReferred(const std::string& body) {
+  std::string out;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (!IsLeadByte(body[i])) {
+      out += body[i];
+    } else if (i + 1 < body.size() && IsTrailByte(static_cast<unsigned char>(body[i + 1]))) {
+      out += body.substr(i, 2);
+      ++i;
+    } else {
+      out += "&#xFFFD;";
+    }
+  }
+  return out;
+}
+
 // A balloon of the algorithm: its body and the state it is shown in.
 struct Balloon {
   State state;
@@ -168,6 +186,7 @@ std::vector<Balloon> ReferenceBalloons(TSsParser& p, const TMessageItem& record)
       if (p.MarkUpType(i) != mtTag) body += p.Str(i);
     }
     body = ReplaceAllChars(body, "\\\\", "\\");
+    body = LoneLeadBytesReferred(body);
     if (p.Count() > 0 && p.MarkUpType(0) == mtTag) {
       const std::string tag = p.Str(0);
       if (tag == "\\0" || tag == "\\h") {
@@ -289,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::vector<std::string> unexpected = test::UnexpectedMarkup(got);
       fuzz::Check(unexpected.empty(), "markup from the record in the balloons",
                   (unexpected.empty() ? std::string() : unexpected[0]) + "\n" + got);
+      fuzz::Check(fuzz::FindLoneLeadByte(got) == std::string::npos, "a lone lead byte in the balloons", got);
     }
   }
   return 0;

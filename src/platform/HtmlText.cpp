@@ -51,4 +51,20 @@ void AppendHtmlReferences(std::string& out, std::string_view text) {
   out.append(text.substr(run));
 }
 
+void WriteLoneLeadBytesAsReferences(std::string& text, std::string& scratch) {
+  std::size_t i = 0;
+  while (i < text.size() && !IsLoneLeadByte(text, i)) i += CharLength(text, i);
+  if (i == text.size()) return;  // most texts hold none
+  scratch.clear();
+  std::size_t run = 0;
+  for (; i < text.size(); i += CharLength(text, i)) {
+    if (!IsLoneLeadByte(text, i)) continue;
+    scratch.append(text, run, i - run);
+    scratch += kLoneLeadByteReference;
+    run = i + 1;
+  }
+  scratch.append(text, run, std::string::npos);
+  text.swap(scratch);
+}
+
 }  // namespace sorvandel

@@ -15,6 +15,11 @@ inline constexpr std::string_view kLoneLeadByteReference = "&#xFFFD;";
 std::string HtmlReferences(const std::string& text);
 void AppendHtmlReferences(std::string& out, std::string_view text);
 
+// Every lead byte of `text` without a second byte written as
+// kLoneLeadByteReference, in place; nothing else changes. `scratch` is a
+// buffer to build the text in when there is one.
+void WriteLoneLeadBytesAsReferences(std::string& text, std::string& scratch);
+
 // Appends text with every byte that reference(byte) names (a non-empty
 // view) replaced by it; bytes that stay are copied a run at a time.
 template <typename Reference>

@@ -16,6 +16,7 @@
 #include "editions/Edition.h"
 #include "model/MessageItem.h"
 #include "platform/FileIo.h"
+#include "platform/HtmlText.h"
 #include "platform/LineReader.h"
 #include "platform/Mbcs.h"
 #include "platform/StringList.h"
@@ -332,6 +333,12 @@ void TScriptRenderer::AppendScriptHtml(std::string& out, const TMessageItem& rec
       if (t.type != mtTag) w.body += seg->Str(t);
     }
     if (w.body.find("\\\\") != std::string::npos) w.body = ReplaceAllChars(w.body, "\\\\", "\\");
+    // A lead byte that its body leaves without a second byte (a script cut
+    // inside a character, or one whose second byte was escaped or was a
+    // removed line break) would take the next byte of the page, the "<" of
+    // a break or of the cell's end, into a character in a browser that pairs
+    // it anyway. Only the body's own bytes decide, after every parse.
+    WriteLoneLeadBytesAsReferences(w.body, w.lone_lead);
     if (seg_first < seg_end && seg->tokens[seg_first].type == mtTag)
       ChangeState(seg->Str(seg->tokens[seg_first]), state);
 

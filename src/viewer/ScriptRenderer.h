@@ -70,7 +70,7 @@ class TScriptRenderer {
   // allocates them once.
   struct TScratch {
     TSsTokens script, parsed, segment;
-    std::string joined, segment_text, body, rows, file, referenced;
+    std::string joined, segment_text, body, lone_lead, rows, file, referenced;
     TLinkScratch link;
     // Where the links' outputs lie in `joined`, and the bytes in them that
     // a parse may read as markup.

@@ -80,11 +80,14 @@ void EraseFirstChar(std::string& text, char c) {
   }
 }
 
-// Text of a link's output: HTML references, and every backslash that
-// stands as a character written as "&#92;". The renderer reads the joined
-// outputs again as a script, where such a backslash would begin a tag or
-// an escape inside the element; the reference shows and links the same.
-// A second byte 0x5C is part of its character and stays.
+// Text of a link's output: HTML references, and the backslashes that stand
+// as characters written as "&#92;". The renderer reads the joined outputs
+// again as a script, where such a backslash would begin a tag or an escape
+// inside the element; the reference shows and links the same. Since a
+// balloon's body then shows every "\\" as "\", a pair of backslashes
+// (paired from the left, as there) is one reference, so that the link reads
+// as that body would show it; a pair begins no tag. A second byte 0x5C is
+// part of its character and stays.
 void AppendLinkText(std::string& out, std::string_view text) {
   if (text.find('\\') == text.npos) {
     AppendHtmlReferences(out, text);
@@ -95,6 +98,7 @@ void AppendLinkText(std::string& out, std::string_view text) {
     if (text[i] != '\\') continue;
     AppendHtmlReferences(out, text.substr(run, i - run));
     out += "&#92;";
+    if (i + 1 < text.size() && text[i + 1] == '\\') ++i;
     run = i + 1;
   }
   AppendHtmlReferences(out, text.substr(run));

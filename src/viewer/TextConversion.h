@@ -16,9 +16,10 @@ void AppendEscapedHtmlText(std::string& out, std::string_view text);
 
 // A "\URL[address][title]..." tag as one line per bracket group, each ended
 // by "<br>": groups with an "http://" address become links, the rest text.
-// Addresses, labels and text are HTML-escaped, and every backslash in them
-// is written as "&#92;", so that reading the output again as a script finds
-// no tag or escape in it.
+// Addresses, labels and text are HTML-escaped, and their backslashes are
+// written as "&#92;" (a pair "\\" as one, since a balloon shows it as one
+// backslash), so that reading the output again as a script finds no tag or
+// escape in it.
 std::string UrlTagToLinks(const std::string& tag);
 
 // The buffers of that conversion, kept by a caller from one tag to the

@@ -72,7 +72,7 @@ def check_case(runner, data, name, options, update):
             runner.path(os.path.join(FIXTURES, "log.txt"))]
         result = runner.run(args)
         stdout = result.stdout.replace(b"\r\n", b"\n")
-        if result.returncode != 0 or stdout != b"records: 7\npages: 3\n":
+        if result.returncode != 0 or stdout != b"records: 8\npages: 3\n":
             return ["%s: render-log failed (%d): %r %r" % (name, result.returncode, stdout, result.stderr)]
         produced = sorted(f for f in os.listdir(out) if f.endswith(".html"))
         if produced != ["long0.html", "long1.html", "long2.html"]:

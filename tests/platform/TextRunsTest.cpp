@@ -139,5 +139,26 @@ TEST(HtmlReferencesTest, ReplacesTheFourSpecialsAndKeepsTheRest) {
   }
 }
 
+TEST(HtmlReferencesTest, OnlyLoneLeadBytesBecomeTheReplacementCharacter) {
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"", ""},
+      {"a<br>&amp;", "a<br>&amp;"},
+      {"mid\x82", "mid&#xFFFD;"},
+      {"\x82<br>\x81&", "&#xFFFD;<br>&#xFFFD;&"},
+      // 0x82 is a second byte too: the third one is alone.
+      {"\x82\x82\x82", "\x82\x82&#xFFFD;"},
+      {"ソ\\\x82\xA0", "ソ\\\x82\xA0"},
+  };
+  std::string scratch = "left over";
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    WriteLoneLeadBytesAsReferences(text, scratch);
+    EXPECT_EQ(text, c.want) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace sorvandel

@@ -124,6 +124,35 @@ TEST_F(RendererTest, TextIsEscapedAndUnknownTagsVanish) {
   EXPECT_EQ(Render("ソ\\nソ"), MainRight("ソ<br>ソ", 0));
 }
 
+TEST_F(RendererTest, LeadByteWithoutSecondByteShowsAsTheReplacementCharacter) {
+  // Raw, such a byte would take the "<" or "&" after it into a character
+  // in a browser that pairs it anyway. The body's own bytes decide, after
+  // the parses: the tokenizer pairs the lead byte with whatever follows.
+  struct Case {
+    const char* script;
+    std::string html;
+  } cases[] = {
+      // A script cut inside a character: the cell's end follows.
+      {"\\h\\s[0]abc\x82", MainRight("abc&#xFFFD;", 0)},
+      // Its second byte, a CR, went with the line break.
+      {"a\x82\r\n\\nb", MainRight("a&#xFFFD;<br>b", 0)},
+      // Its second byte became a reference; a "%" after it starts no meta.
+      {"a\x82 b", MainRight("a&#xFFFD;&ensp;b", 0)},
+      {"a\x82<b", MainRight("a&#xFFFD;&lsaquo;b", 0)},
+      {"\x82%day", MainRight("&#xFFFD;%day", 0)},
+      // A line break left in the body: the rows are cleaned whole.
+      {"a\x82\rb\x82", MainRight("a&#xFFFD;\r\nb&#xFFFD;", 0)},
+      // Whole characters stay, one that ends in 0x5C too, and so does a
+      // lead byte that the removed line break gave a second byte.
+      {"あソ", MainRight("あソ", 0)},
+      {"\\_sソ\\nあ", SyncCentre("ソ<br>あ", 10, 0)},
+      {"\x82\r\nA", MainRight("\x82"
+                              "A",
+                              0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Render(c.script), c.html) << c.script;
+}
+
 TEST_F(RendererTest, UrlTagsBecomeLinks) {
   EXPECT_EQ(Render("見て\\URL[http://w.a.b.c/dir/page.html][Title]"),
             MainRight("見て<a href=\"http://w.a.b.c/dir/page.html\">page.html[a.b.c]</a><br>[Title]<br>", 0));
@@ -136,9 +165,14 @@ TEST_F(RendererTest, WhatALinkHoldsIsReadAgainAsText) {
   } cases[] = {
       // "\e" in the address would end the segment inside href="...".
       {"\\h\\URL[http://x.y/a\\e]", MainRight("<a href=\"http://x.y/a&#92;e\">a&#92;e[x.y]</a><br>", 0)},
-      // "\s5" in an address would become a surface tag, "\\" an escape.
+      // "\s5" in an address would become a surface tag, "\\" an escape;
+      // a pair shows as one backslash, as in any body, so it is one
+      // reference, paired from the left.
       {"\\URL[http://a.b/c\\s5d\\\\e]",
-       MainRight("<a href=\"http://a.b/c&#92;s5d&#92;&#92;e\">c&#92;s5d&#92;&#92;e[a.b]</a><br>", 0)},
+       MainRight("<a href=\"http://a.b/c&#92;s5d&#92;e\">c&#92;s5d&#92;e[a.b]</a><br>", 0)},
+      {"\\URL[http://a/b\\\\]", MainRight("<a href=\"http://a/b&#92;\">b&#92;[a]</a><br>", 0)},
+      {"\\URL[http://a/b\\\\\\c]", MainRight("<a href=\"http://a/b&#92;&#92;c\">b&#92;&#92;c[a]</a><br>", 0)},
+      {"\\URL[http://a/x%5C%5C]", MainRight("<a href=\"http://a/x%5C%5C\">x&#92;[a]</a><br>", 0)},
       // A "%" that a meta pattern takes is a reference; "%j[" would run on
       // to the "]" of the surface tag after the link and swallow it.
       {"\\URL[http://a.b/%j[x]\\s[5]y",
@@ -163,9 +197,10 @@ TEST_F(RendererTest, PatternsThatReadALinkOtherwiseFindNoMarkupInItEither) {
   EXPECT_EQ(Render("\\URL[http://h/%a%b]"), MainRight("<a href=\"http://h/&#37;a&#37;b\">b[h]</a><br>", 0));
   // A tag line that ends inside "ソ" (0x83 0x5C) would leave its second
   // byte to be read as a backslash: then every byte 0x5C of the link is a
-  // reference, and the link's "\e" stays text.
+  // reference, and the link's "\e" stays text. The lead byte 0x83 that
+  // this leaves alone is written as the replacement character.
   form.SsParser.TagPattern = TStringList{"\\h<a href=\"http://h/\x83", "\\h", "\\e", "\\URL%b"};
-  EXPECT_EQ(Render("\\h\\URL[http://h/ソe]x"), MainRight("&#92;e\">\x83&#92;e[h]</a><br>x", 0));
+  EXPECT_EQ(Render("\\h\\URL[http://h/ソe]x"), MainRight("&#92;e\">&#xFFFD;&#92;e[h]</a><br>x", 0));
 }
 
 TEST_F(RendererTest, SurfaceMinusOneShowsTheGenericPictureAndIsNeverExtracted) {

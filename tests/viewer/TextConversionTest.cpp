@@ -35,11 +35,17 @@ TEST(UrlTagToLinksTest, EachBracketGroupIsALineEndedByABreak) {
       {"\\URL[http://h/%82%A0.html]", "<a href=\"http://h/%82%A0.html\">あ.html[h]</a><br>"},
       {"\\URL[http://]", "<a href=\"http://\">http://</a><br>"},
       // A backslash in an address, a label or a text line is a reference,
-      // so that the renderer's second reading finds no tag in the link; the
-      // second byte 0x5C of "ソ" is part of its character and stays.
+      // so that the renderer's second reading finds no tag in the link; a
+      // pair of them, which a balloon shows as one, is one reference, paired
+      // from the left. The second byte 0x5C of "ソ" is part of its
+      // character and stays.
       {"\\URL[http://x.y/a\\e]", "<a href=\"http://x.y/a&#92;e\">a&#92;e[x.y]</a><br>"},
-      {"\\URL[http://h/%5Cn][\\h\\\\ソ]",
-       "<a href=\"http://h/%5Cn\">&#92;n[h]</a><br>[&#92;h&#92;&#92;ソ]<br>"},
+      {"\\URL[http://h/%5Cn][\\h\\\\ソ]", "<a href=\"http://h/%5Cn\">&#92;n[h]</a><br>[&#92;h&#92;ソ]<br>"},
+      {"\\URL[http://a/b\\\\]", "<a href=\"http://a/b&#92;\">b&#92;[a]</a><br>"},
+      {"\\URL[http://a/x%5C%5C]", "<a href=\"http://a/x%5C%5C\">x&#92;[a]</a><br>"},
+      {"\\URL[http://a/%5C%5C%5C][\\\\\\\\]",
+       "<a href=\"http://a/%5C%5C%5C\">&#92;&#92;[a]</a><br>[&#92;&#92;]<br>"},
+      {"\\URL[http://h/ソ\\\\ソ]", "<a href=\"http://h/ソ&#92;ソ\">ソ&#92;ソ[h]</a><br>"},
       {"\\URL[http://h/ソ\\ソ]", "<a href=\"http://h/ソ&#92;ソ\">ソ&#92;ソ[h]</a><br>"},
   };
   for (const auto& c : cases) EXPECT_EQ(UrlTagToLinks(c.tag), c.html) << c.tag;
