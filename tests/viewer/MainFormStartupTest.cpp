@@ -201,6 +201,19 @@ TEST_F(MainFormStartupTest, ShutDownWritesTheSettingsWithTheWindowsBoundsThenSto
   EXPECT_EQ(next.FSppDir, "C:\\spp\\");
 }
 
+// A window that could not be made, or is gone, has no bounds to give: the
+// file keeps those it had.
+TEST_F(MainFormStartupTest, AViewWithNoBoundsToGiveKeepsTheReadBoundsInTheFile) {
+  WriteSettingsFile(
+      "[General]\r\nSppDir=C:\\spp\\\r\n[Form]\r\nTop=30\r\nLeft=40\r\nWidth=700\r\nHeight=500\r\n");
+  form.FormCreate();
+  view.bounds.reset();
+  form.FormDestroy();
+  const std::string written = Settings();
+  EXPECT_NE(written.find("[Form]\r\nTop=30\r\nLeft=40\r\nWidth=700\r\nHeight=500\r\n"), std::string::npos)
+      << written;
+}
+
 TEST_F(MainFormStartupTest, AFailedWriteAtShutDownIsShownAndTheSenderStillStops) {
   const std::string missing = dir + "gone" + PathSeparator();
   TMainForm f(missing, InternetExplorerEdition());
