@@ -94,8 +94,11 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   const std::wstring target = SystemPath(path);
   const DWORD old = GetFileAttributesW(target.c_str());
   const bool exists = old != INVALID_FILE_ATTRIBUTES;
-  // A read-only file refuses the write, as it refuses one in place.
-  if (exists && (old & FILE_ATTRIBUTE_READONLY)) throw EFCreateError(CreateErrorText(path));
+  // A read-only file refuses the write, as it refuses one in place; a
+  // folder of the name is no file to replace (the replace would move it
+  // aside).
+  if (exists && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    throw EFCreateError(CreateErrorText(path));
   // The attributes the new file takes over from the old one; ReplaceFileW
   // does not keep them everywhere (Wine's does not).
   const DWORD kept = exists ? old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -128,6 +131,13 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
   DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool PathExists(const std::string& path) {
+  const std::wstring name = SystemPath(path);
+  if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
 char PathSeparator() { return '\\'; }

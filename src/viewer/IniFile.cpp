@@ -310,7 +310,9 @@ TMemIniFile::TMemIniFile(std::string file_name, std::chrono::milliseconds retry)
   std::string bytes;
   for (;;) {
     if (!FileExists(file_name_)) {
-      state_ = TState::Missing;
+      // Only nothing at all is a missing file; a folder of the name, or
+      // what the system cannot look at, is one that cannot be read.
+      state_ = PathExists(file_name_) ? TState::Unreadable : TState::Missing;
       break;
     }
     try {

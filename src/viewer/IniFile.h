@@ -32,7 +32,8 @@ class TMemIniFile {
   enum class TState {
     Read,       // the file was read
     Missing,    // there is no file: every key gives its default
-    Unreadable  // the file is there but could not be read: never written
+    Unreadable  // something is there (a file, a folder) but could not be
+                // read as the file: never written
   };
 
   // A file that is there but cannot be opened (another program holds it

@@ -324,6 +324,27 @@ TEST(IniFileTest, AWriteTheSystemRefusesRaisesWithTheFullPath) {
   EXPECT_THROW(ini.WriteBool("A", "b", true), Exception);
 }
 
+// Something of the file's name that is no file (a folder) is not "no file":
+// it reads as a file that cannot be read, and no write takes its place.
+TEST(IniFileTest, AFolderOfTheFilesNameIsUnreadableAndNeverReplaced) {
+  const std::string dir = test::ScratchDir("ini-folder");
+  const std::string folder = dir + "folder.ini";
+  std::filesystem::create_directory(folder);
+  EXPECT_FALSE(FileExists(folder));
+  EXPECT_TRUE(PathExists(folder));
+  EXPECT_FALSE(PathExists(dir + "none.ini"));
+  EXPECT_FALSE(PathExists(dir + "none" + PathSeparator() + "x.ini"));
+  TMemIniFile mem(folder, std::chrono::milliseconds(300));
+  EXPECT_EQ(mem.State(), TMemIniFile::TState::Unreadable);
+  EXPECT_THROW(mem.UpdateFile(), EIniFileException);
+  EXPECT_THROW(TIniFile(folder).WriteString("A", "a", "1"), EIniFileException);
+  EXPECT_THROW(ReplaceFileBytes(folder, "[A]\r\n"), EFCreateError)
+      << "the file's own replace takes no folder";
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+            1);
+}
+
 #ifndef _WIN32
 using test::OrdinaryUserFiles;
 
