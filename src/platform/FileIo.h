@@ -11,7 +11,10 @@ namespace sorvandel {
 std::string ReadFileBytes(const std::string& path);
 
 // Creates or replaces the file; EFCreateError "ファイル %s を作成できません"
-// when it cannot be created or fully written.
+// when it cannot be created or fully written. A file that was opened but not
+// written whole (a full disk) is removed: nothing stays behind cut, which a
+// reader would take for whole. A file that could not be opened is left as
+// it was.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // For a file the user owns: the bytes go into a new file beside it, which

@@ -81,13 +81,20 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  ScopedHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  const std::wstring name = SystemPath(path);
+  ScopedHandle file(
+      CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) throw EFCreateError(CreateErrorText(path));
   bool ok = WriteAll(file.Get(), bytes);
+  // Only a file on a disk is removed, never a device that a name reached.
+  const bool on_disk = ok || GetFileType(file.Get()) == FILE_TYPE_DISK;
   // A write the system held back can still fail at the close.
   ok = CloseHandle(file.Release()) && ok;
-  if (!ok) throw EFCreateError(CreateErrorText(path));
+  if (!ok) {
+    // Its old bytes went when it was opened; a cut one would pass for whole.
+    if (on_disk) DeleteFileW(name.c_str());
+    throw EFCreateError(CreateErrorText(path));
+  }
 }
 
 void ReplaceFileBytes(const std::string& path, const std::string& bytes) {

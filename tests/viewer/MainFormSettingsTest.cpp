@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
-
 #include <filesystem>
 
 #include "editions/Edition.h"
 #include "platform/CodePage.h"
 #include "platform/FileIo.h"
+#include "support/FileSizeLimit.h"
 #include "support/PlainEdition.h"
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
@@ -343,27 +338,7 @@ TEST(MainFormSettingsTest, ARefusedWriteRaisesWithTheFilesFullPath) {
 }
 
 #ifndef _WIN32
-// A file size limit stands in for a full disk: a write past it fails.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(std::size_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  struct rlimit saved_;
-  void (*old_handler_)(int);
-  bool ok_ = false;
-};
+using test::FileSizeLimit;
 
 // The keys are set in memory and the file is written once: a pass whose
 // first key alone would lengthen the file past the limit still succeeds
