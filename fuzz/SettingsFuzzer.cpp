@@ -1,6 +1,7 @@
 // The settings file: any bytes as Sorvandel.ini are read without an error,
 // give a page count of at least 1, and what shut-down writes back reads as
-// the same settings at the next start. The file's text is held in memory:
+// the same settings at the next start, in the file's own encoding (a UTF-16
+// or UTF-8 file keeps its byte order mark). The file's text is held in memory:
 // the keys are read and written exactly as through the file, whose own
 // reading and replacing the tests check.
 #include <cstddef>
@@ -40,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Shut-down reads the file afresh and writes every key into it.
   TMemIniFile written(TMemIniFile::TFromBytes{file});
   WriteSettingsTo(first, written);
+  for (const std::string mark : {std::string("\xFF\xFE"), std::string("\xEF\xBB\xBF")}) {
+    if (file.compare(0, mark.size(), mark) == 0)
+      fuzz::Check(written.Bytes().compare(0, mark.size(), mark) == 0, "the byte order mark was lost");
+  }
   TMainForm second(dir, InternetExplorerEdition());
   ReadSettingsFrom(second, TMemIniFile(TMemIniFile::TFromBytes{written.Bytes()}));
   if (!Short(first)) return 0;

@@ -77,7 +77,9 @@ def main():
         "settings": [sjis("[General]\r\nRenderingMode=0\r\nSppDir=C:\\spp\\\r\nSurfaceCacheDir=\" c:\\c\\ \"\r\n"
                           "LUID=abc\r\n1PageCount=0x20\r\n[Form]\r\nTop=1\r\nLeft=-2\r\nWidth=$10\r\n"
                           "Height=351\r\n[HTML]\r\nFont=ＭＳ 明朝\r\n[Play]\r\nFMO=Sakura,Kero\r\nEnabled=1\r\n"),
-                     b"[general]\nluid='x'\n[play]\nfmo=\n[Form]\nTop\n", b"\0[General]\r\n"],
+                     b"[general]\nluid='x'\n[play]\nfmo=\n[Form]\nTop\n", b"\0[General]\r\n",
+                     "\ufeff; \u00e9\r\n[General]\r\nLUID=あい\r\nSppDir=C:\\spp\\\r\n[HTML]\r\nFont=ＭＳ 明朝\r\n"
+                     .encode("utf-8") + b"Bad=\xff\xe3\x81\r\n[Play]\nFMO=a,\xf0\x9f\x98\x80\n"],
         "url-encoder": [sjis(u) for u in [
             "C:/Program Files/viewer/cache/さくら0.bmp", "vivodediduzavedivi/さくら,雑談,\\h\\s0#1\\e,",
             "user@host:8080/a/b?c=d#e", "/network/share", "cache\\a?b[1]=c", "h:/x=y/z#w"]],

@@ -11,7 +11,10 @@ namespace sorvandel {
 std::string ReadFileBytes(const std::string& path);
 
 // Creates or replaces the file; EFCreateError "ファイル %s を作成できません"
-// when it cannot be created or fully written.
+// when it cannot be created or fully written. A file that was opened but not
+// written whole (a full disk) is removed: nothing stays behind cut, which a
+// reader would take for whole. A file that could not be opened is left as
+// it was.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // For a file the user owns: the bytes go into a new file beside it, which
@@ -21,7 +24,13 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // is then as it was and the new one is gone.
 void ReplaceFileBytes(const std::string& path, const std::string& bytes);
 
+// A file is there (not a folder).
 bool FileExists(const std::string& path);
+// Something is there: a file, a folder or anything else of that name, or
+// the system cannot tell. False only when the system says there is nothing
+// (the name, or a folder on its way, is missing), so that a caller never
+// takes what it could not look at for a missing file.
+bool PathExists(const std::string& path);
 
 // The separator the system's paths use ("\" on Windows, "/" elsewhere).
 char PathSeparator();

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/Exception.h"
@@ -31,9 +32,17 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) throw EFCreateError(CreateErrorText(path));
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  // The flush is the one the close would make; a device fails there.
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+  // Only a plain file is removed, never a device that a name reached.
+  struct stat info;
+  const bool plain = ok || (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode));
   ok = (std::fclose(f) == 0) && ok;
-  if (!ok) throw EFCreateError(CreateErrorText(path));
+  if (!ok) {
+    // Its old bytes went when it was opened; a cut one would pass for whole.
+    if (plain) ::unlink(path.c_str());
+    throw EFCreateError(CreateErrorText(path));
+  }
 }
 
 void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
@@ -70,6 +79,11 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 char PathSeparator() { return '/'; }

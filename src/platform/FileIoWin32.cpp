@@ -81,21 +81,31 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  ScopedHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  const std::wstring name = SystemPath(path);
+  ScopedHandle file(
+      CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) throw EFCreateError(CreateErrorText(path));
   bool ok = WriteAll(file.Get(), bytes);
+  // Only a file on a disk is removed, never a device that a name reached.
+  const bool on_disk = ok || GetFileType(file.Get()) == FILE_TYPE_DISK;
   // A write the system held back can still fail at the close.
   ok = CloseHandle(file.Release()) && ok;
-  if (!ok) throw EFCreateError(CreateErrorText(path));
+  if (!ok) {
+    // Its old bytes went when it was opened; a cut one would pass for whole.
+    if (on_disk) DeleteFileW(name.c_str());
+    throw EFCreateError(CreateErrorText(path));
+  }
 }
 
 void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   const std::wstring target = SystemPath(path);
   const DWORD old = GetFileAttributesW(target.c_str());
   const bool exists = old != INVALID_FILE_ATTRIBUTES;
-  // A read-only file refuses the write, as it refuses one in place.
-  if (exists && (old & FILE_ATTRIBUTE_READONLY)) throw EFCreateError(CreateErrorText(path));
+  // A read-only file refuses the write, as it refuses one in place; a
+  // folder of the name is no file to replace (the replace would move it
+  // aside).
+  if (exists && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    throw EFCreateError(CreateErrorText(path));
   // The attributes the new file takes over from the old one; ReplaceFileW
   // does not keep them everywhere (Wine's does not).
   const DWORD kept = exists ? old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -128,6 +138,13 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
   DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool PathExists(const std::string& path) {
+  const std::wstring name = SystemPath(path);
+  if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
 char PathSeparator() { return '\\'; }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -129,7 +130,30 @@ std::optional<std::int32_t> ProfileInteger(const std::string& text) {
   return TryStrToInt(text);
 }
 
+// The encodings the profile format comes in, told by the file's first
+// bytes: Shift_JIS without a mark, UTF-16LE or UTF-8 with one.
+enum class TEncoding { ShiftJis, Utf16, Utf8 };
+
 const char kUtf16Mark[] = "\xFF\xFE";
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+TEncoding EncodingOf(const std::string& bytes) {
+  if (bytes.compare(0, 2, kUtf16Mark, 2) == 0) return TEncoding::Utf16;
+  if (bytes.compare(0, 3, kUtf8Mark, 3) == 0) return TEncoding::Utf8;
+  return TEncoding::ShiftJis;
+}
+
+std::string Mark(TEncoding encoding) {
+  switch (encoding) {
+    case TEncoding::Utf16:
+      return std::string(kUtf16Mark, 2);
+    case TEncoding::Utf8:
+      return std::string(kUtf8Mark, 3);
+    case TEncoding::ShiftJis:
+      break;
+  }
+  return std::string();
+}
 
 }  // namespace
 
@@ -139,12 +163,11 @@ const char kUtf16Mark[] = "\xFF\xFE";
 // them.
 class TProfileDocument {
  public:
-  explicit TProfileDocument(const std::string& bytes) {
-    utf16_ = bytes.compare(0, 2, kUtf16Mark, 2) == 0;
-    if (utf16_)
+  explicit TProfileDocument(const std::string& bytes) : encoding_(EncodingOf(bytes)) {
+    if (encoding_ == TEncoding::Utf16)
       ParseUtf16(bytes);
     else
-      ParseAnsi(bytes);
+      ParseBytes(bytes, Mark(encoding_).size());
   }
 
   std::optional<std::string> Value(const std::string& section, const std::string& key) const {
@@ -162,9 +185,13 @@ class TProfileDocument {
       Append("[" + section + "]");
       Append(key + "=" + value);
     } else if (std::size_t at = FindKey(lines_, begin, end, key); at != std::string::npos) {
-      // The name keeps the spelling the file gave it.
+      // The name keeps the spelling the file gave it. A line that reads as
+      // it would be written keeps its bytes, which may hold characters
+      // Shift_JIS has none for.
       Line& line = lines_[at];
-      line.text = ParseKeyLine(line.text).name + "=" + value;
+      std::string text = ParseKeyLine(line.text).name + "=" + value;
+      if (text == line.text) return;
+      line.text = std::move(text);
       line.changed = true;
     } else {
       // After the section's last line that is not blank, so that the blank
@@ -179,7 +206,7 @@ class TProfileDocument {
   }
 
   std::string Bytes() const {
-    std::string bytes = utf16_ ? std::string(kUtf16Mark, 2) : std::string();
+    std::string bytes = Mark(encoding_);
     for (const Line& line : lines_) {
       bytes += line.changed ? Encode(line.text) : line.raw;
       bytes += line.eol;
@@ -189,13 +216,27 @@ class TProfileDocument {
 
  private:
   std::string Encode(const std::string& text) const {
-    if (!utf16_) return text;
-    std::string bytes;
-    for (char16_t unit : ShiftJisToUtf16(text)) {
-      bytes += static_cast<char>(unit & 0xFF);
-      bytes += static_cast<char>(unit >> 8);
+    switch (encoding_) {
+      case TEncoding::Utf16: {
+        std::string bytes;
+        for (char16_t unit : ShiftJisToUtf16(text)) {
+          bytes += static_cast<char>(unit & 0xFF);
+          bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+      }
+      case TEncoding::Utf8:
+        return Utf16ToUtf8(ShiftJisToUtf16(text));
+      case TEncoding::ShiftJis:
+        break;
     }
-    return bytes;
+    return text;
+  }
+
+  // The text of a line of a byte encoding; line ends and NULs are single
+  // bytes in both.
+  std::string Decode(const std::string& raw) const {
+    return encoding_ == TEncoding::Utf8 ? Utf16ToShiftJis(Utf8ToUtf16(raw)) : raw;
   }
 
   Line NewLine(const std::string& text) const { return Line{text, "", Encode("\r\n"), true}; }
@@ -206,21 +247,23 @@ class TProfileDocument {
     if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = Encode("\r\n");
   }
 
-  // Lines end at CR LF, a lone CR or a lone LF.
-  void ParseAnsi(const std::string& bytes) {
+  // Lines end at CR LF, a lone CR or a lone LF; the text starts at `from`,
+  // after the mark.
+  void ParseBytes(const std::string& bytes, std::size_t from) {
     std::size_t head = bytes.size();
-    if (std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
+    if (std::size_t nul = bytes.find('\0', from); nul != std::string::npos) {
       std::size_t cut = bytes.find_last_of("\r\n", nul);
-      head = cut == std::string::npos ? 0 : cut + 1;
+      head = cut == std::string::npos || cut < from ? from : cut + 1;
     }
-    std::size_t start = 0;
+    std::size_t start = from;
     while (start < head) {
       std::size_t i = start;
       while (i < head && bytes[i] != '\r' && bytes[i] != '\n') ++i;
       std::size_t stop = i;
       if (i < head) i += (bytes[i] == '\r' && i + 1 < head && bytes[i + 1] == '\n') ? 2 : 1;
-      std::string text = bytes.substr(start, stop - start);
-      lines_.push_back(Line{text, text, bytes.substr(stop, i - stop), false});
+      std::string raw = bytes.substr(start, stop - start);
+      std::string text = Decode(raw);
+      lines_.push_back(Line{std::move(text), std::move(raw), bytes.substr(stop, i - stop), false});
       start = i;
     }
     tail_ = bytes.substr(head);
@@ -250,7 +293,7 @@ class TProfileDocument {
     tail_ = bytes.substr(2 + 2 * head);
   }
 
-  bool utf16_ = false;
+  TEncoding encoding_;
   Lines lines_;
   std::string tail_;
 };
@@ -267,7 +310,9 @@ TMemIniFile::TMemIniFile(std::string file_name, std::chrono::milliseconds retry)
   std::string bytes;
   for (;;) {
     if (!FileExists(file_name_)) {
-      state_ = TState::Missing;
+      // Only nothing at all is a missing file; a folder of the name, or
+      // what the system cannot look at, is one that cannot be read.
+      state_ = PathExists(file_name_) ? TState::Unreadable : TState::Missing;
       break;
     }
     try {

@@ -2,8 +2,10 @@
 // functions, so that a file either side wrote reads the same through the
 // other. Text is Shift_JIS bytes; a file that begins with the UTF-16LE byte
 // order mark is read as UTF-16 and written back so, as the profile functions
-// do. A write keeps every byte of the lines it does not change, and the
-// file is replaced whole, never cut.
+// do, and one that begins with the UTF-8 mark (Notepad writes one) is read
+// as UTF-8 and written back so, with its mark. A write keeps every byte of
+// the lines it does not change, so a character that Shift_JIS cannot hold
+// stays on the lines no key changed; the file is replaced whole, never cut.
 #pragma once
 
 #include <chrono>
@@ -30,7 +32,8 @@ class TMemIniFile {
   enum class TState {
     Read,       // the file was read
     Missing,    // there is no file: every key gives its default
-    Unreadable  // the file is there but could not be read: never written
+    Unreadable  // something is there (a file, a folder) but could not be
+                // read as the file: never written
   };
 
   // A file that is there but cannot be opened (another program holds it

@@ -44,11 +44,14 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormDestroy() {
-  const TFormBounds bounds = View->Bounds();
-  FormLeft = bounds.Left;
-  FormTop = bounds.Top;
-  FormWidth = bounds.Width;
-  FormHeight = bounds.Height;
+  // Without a window to ask, the bounds read at start-up go back as they
+  // came: a failed call's numbers would open a strip next time.
+  if (const std::optional<TFormBounds> bounds = View->Bounds()) {
+    FormLeft = bounds->Left;
+    FormTop = bounds->Top;
+    FormWidth = bounds->Width;
+    FormHeight = bounds->Height;
+  }
   try {
     WriteSettings();
   } catch (const std::exception& e) {

@@ -33,8 +33,8 @@ class TWindowlessSettingForm : public ISettingForm {
 // The view of a form that has no window (the tools, the benchmarks, the
 // fuzz targets, and the program until its window is made): every member
 // may call the view alike, and nothing is shown. A question is answered
-// No, a dialog is cancelled, and the window's bounds are those last set,
-// so that a form freed without a window writes back the bounds it read.
+// No, a dialog is cancelled, and there are no bounds to give, so that a
+// form freed without a window writes back the bounds it read.
 class TWindowlessView : public IMainView {
  public:
   void Navigate(const std::string&) override {}
@@ -45,8 +45,8 @@ class TWindowlessView : public IMainView {
   void SetStatusText(const std::string&) override {}
   void SetBusyCursor(bool) override {}
   void ShowRenderingMode(bool) override {}
-  TFormBounds Bounds() override { return bounds_; }
-  void SetBounds(const TFormBounds& bounds) override { bounds_ = bounds; }
+  std::optional<TFormBounds> Bounds() override { return std::nullopt; }
+  void SetBounds(const TFormBounds&) override {}
   TSize BrowserPanelSize() override { return TSize{}; }
   void SetBrowserSize(const TSize&) override {}
   bool ChoosePluginFile(std::string&) override { return false; }
@@ -56,9 +56,6 @@ class TWindowlessView : public IMainView {
   }
   void OpenInShell(const std::string&, TShellOpenKind) override {}
   void Terminate() override {}
-
- private:
-  TFormBounds bounds_ = kDefaultFormBounds;
 };
 
 }  // namespace

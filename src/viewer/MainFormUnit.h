@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,10 @@ class IMainView {
 
   // The checks of the two rendering-mode menu items: exactly one is checked.
   virtual void ShowRenderingMode(bool emulation) = 0;
-  // The main window's position and size on the screen.
-  virtual TFormBounds Bounds() = 0;
+  // The main window's position and size on the screen; none when there is
+  // no window to ask (it could not be made, or is gone) or the system
+  // cannot say.
+  virtual std::optional<TFormBounds> Bounds() = 0;
   virtual void SetBounds(const TFormBounds& bounds) = 0;
   // The browser's panel, and the browser's size inside it.
   virtual TSize BrowserPanelSize() = 0;
@@ -137,7 +140,7 @@ class TMainForm : public TComponent {
   TFormatSettings FormatSettings;
   ISurfacePictureSource* SurfacePictures = nullptr;  // none: no pictures
   // Never null: until the shell sets its window, a view of no window that
-  // shows nothing, answers No and Cancel, and keeps the bounds it is given.
+  // shows nothing, answers No and Cancel, and has no bounds to give.
   IMainView* View;
   TSsParser SsParser;
 

@@ -223,15 +223,19 @@ void TMainWindow::ShowRenderingMode(bool emulation) {
   CheckMenuItem(menu, Id(TMenuCommand::Left), MF_BYCOMMAND | (emulation ? MF_UNCHECKED : MF_CHECKED));
 }
 
-TFormBounds TMainWindow::Bounds() {
+std::optional<TFormBounds> TMainWindow::Bounds() {
+  // No window (it could not be made, or is gone): nothing to report.
+  if (Handle() == nullptr || !IsWindow(Handle())) return std::nullopt;
   RECT r;
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   // A minimised window keeps the bounds it will come back to.
-  if (IsIconic(Handle()) && GetWindowPlacement(Handle(), &placement))
+  if (IsIconic(Handle())) {
+    if (!GetWindowPlacement(Handle(), &placement)) return std::nullopt;
     r = placement.rcNormalPosition;
-  else
-    GetWindowRect(Handle(), &r);
+  } else if (!GetWindowRect(Handle(), &r)) {
+    return std::nullopt;
+  }
   return TFormBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 

@@ -67,7 +67,7 @@ class TMainWindow : public TWindow, public IMainView, private IBrowserHostCallba
   void SetStatusText(const std::string& text) override;
   void SetBusyCursor(bool busy) override;
   void ShowRenderingMode(bool emulation) override;
-  TFormBounds Bounds() override;
+  std::optional<TFormBounds> Bounds() override;
   void SetBounds(const TFormBounds& bounds) override;
   TSize BrowserPanelSize() override;
   void SetBrowserSize(const TSize& size) override;

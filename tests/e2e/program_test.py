@@ -405,6 +405,28 @@ def locked_settings(c):
     c.expect(c.settings() == before, "the file was written over: " + c.settings())
 
 
+def folder_settings(c):
+    """A folder of the settings file's name is a file that cannot be read:
+    one notice before the window, no plug-in prompt, and neither a chosen
+    plug-in directory nor shut-down writes a file in its place or moves the
+    folder aside."""
+    os.makedirs(c.path("Sorvandel.ini"))
+    with open(c.path("Sorvandel.ini/keep.txt"), "w") as fh:
+        fh.write("mine")
+    os.makedirs(c.path("spp"))
+    shutil.copyfile(os.path.join(c.args.plugins, "spp-draw-a.dll"), c.path("spp/spp-draw-a.dll"))
+    before = sorted(os.listdir(c.program_dir))
+    ini = c.wpath("Sorvandel.ini")
+    c.run(["start", "box", "press ok", "no-box 1000", "main", "command plugin-set", "file-dialog",
+           "open-file " + c.wpath("spp\\spp-draw-a.dll"), "sync", "no-box 500", "close", "exit"])
+    c.expect_line("box %s を読み込めません。設定は保存されません. | caption Sorvandel | main hidden" % ini)
+    c.expect_line("exit 0")
+    c.expect(os.path.isdir(c.path("Sorvandel.ini")) and os.listdir(c.path("Sorvandel.ini")) == ["keep.txt"],
+             "the folder was changed")
+    after = sorted(os.listdir(c.program_dir))
+    c.expect(after == before, "beside the program: %r, before: %r" % (after, before))
+
+
 def briefly_locked_settings(c):
     """A settings file held for a moment while the program starts is read
     once it is free: no notice, no prompt, and the user's values stay."""
@@ -561,7 +583,8 @@ def shipped_programs(c):
 CASES = {f.__name__.replace("_", "-"): f for f in [
     first_start, missing_tagpat, log_load, log_load_mozilla, missing_log, rendering_mode, settings_dialog,
     version_no, navigations, bad_parameters, noview, noview_cut_reply, noview_write_fails, peers, shut_down,
-    log_show, plugin_faults, locked_settings, briefly_locked_settings, end_session, shipped_programs]}
+    log_show, plugin_faults, locked_settings, folder_settings, briefly_locked_settings, end_session,
+    shipped_programs]}
 
 
 def main():

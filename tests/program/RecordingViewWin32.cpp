@@ -57,7 +57,7 @@ class TRecordingView : public IMainView {
   }
   void SetBusyCursor(bool busy) override { window_.SetBusyCursor(busy); }
   void ShowRenderingMode(bool emulation) override { window_.ShowRenderingMode(emulation); }
-  TFormBounds Bounds() override { return window_.Bounds(); }
+  std::optional<TFormBounds> Bounds() override { return window_.Bounds(); }
   void SetBounds(const TFormBounds& bounds) override { window_.SetBounds(bounds); }
   TSize BrowserPanelSize() override { return window_.BrowserPanelSize(); }
   void SetBrowserSize(const TSize& size) override { window_.SetBrowserSize(size); }

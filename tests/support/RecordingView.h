@@ -57,7 +57,7 @@ class RecordingView : public IMainView {
   void ShowRenderingMode(bool emulation) override {
     calls.push_back(emulation ? "checked emulation" : "checked left");
   }
-  TFormBounds Bounds() override { return bounds; }
+  std::optional<TFormBounds> Bounds() override { return bounds; }
   void SetBounds(const TFormBounds& b) override {
     bounds = b;
     calls.push_back("bounds " + std::to_string(b.Left) + "," + std::to_string(b.Top) + " " +
@@ -101,8 +101,8 @@ class RecordingView : public IMainView {
   std::vector<std::string> targets;  // the Navigate targets alone
   std::vector<std::string> calls;    // every call, in order
   std::string status;
-  std::deque<bool> yes_no_answers;  // No when empty
-  TFormBounds bounds;
+  std::deque<bool> yes_no_answers;    // No when empty
+  std::optional<TFormBounds> bounds;  // none: no window to ask
   TSize panel{428, 282};
   std::optional<std::string> plugin_file;              // none: the open dialog is cancelled
   std::optional<std::string> font_choice;              // none: the font dialog is cancelled

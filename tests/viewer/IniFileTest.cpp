@@ -6,8 +6,11 @@
 #endif
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
+#include "platform/CodePage.h"
 #include "platform/FileIo.h"
 #include "support/OrdinaryUserFiles.h"
 #include "support/TestPaths.h"
@@ -194,29 +197,64 @@ TEST(IniFileTest, WhatComesFromTheFirstNulOnIsKeptByteForByte) {
   }
 }
 
-TEST(IniFileTest, AUtf16FileIsReadAndWrittenBackAsUtf16) {
-  const std::string file = test::ScratchDir("ini-utf16") + "wide.ini";
-  WriteFileBytes(
-      file, Utf16File(u"; 設定\r\n[General]\r\nLUID=あいう\r\nName=\u00E9t\u00E9\n[HTML]\r\nFont=ＭＳ 明朝"));
-  TMemIniFile ini(file);
-  EXPECT_EQ(ini.State(), TMemIniFile::TState::Read);
-  EXPECT_EQ(ini.ReadString("general", "luid", ""), "あいう");
-  EXPECT_EQ(ini.ReadString("HTML", "Font", ""), "ＭＳ 明朝");
-  ini.WriteString("General", "LUID", "かきく");
-  ini.WriteString("HTML", "Size", "9");
-  ini.WriteString("Play", "FMO", "さくら");
-  ini.UpdateFile();
-  // The line with characters code page 932 has no byte for is kept as it was.
-  EXPECT_EQ(ReadFileBytes(file),
-            Utf16File(u"; 設定\r\n[General]\r\nLUID=かきく\r\nName=\u00E9t\u00E9\n[HTML]\r\n"
-                      u"Font=ＭＳ 明朝\r\nSize=9\r\n[Play]\r\nFMO=さくら\r\n"));
-  EXPECT_EQ(TIniFile(file).ReadString("Play", "FMO", ""), "さくら");
+// The bytes of a UTF-8 file with its byte order mark, as Notepad writes it.
+std::string Utf8File(const std::u16string& text) { return "\xEF\xBB\xBF" + Utf16ToUtf8(text); }
 
-  // A file of the mark alone takes its first keys in UTF-16 too.
-  const std::string empty = test::ScratchDir("ini-utf16-empty") + "wide.ini";
-  WriteFileBytes(empty, "\xFF\xFE");
-  TIniFile(empty).WriteString("A", "k", "値");
-  EXPECT_EQ(ReadFileBytes(empty), Utf16File(u"[A]\r\nk=値\r\n"));
+// The encodings a file with a byte order mark comes in.
+const struct MarkedEncoding {
+  const char* name;
+  std::string (*file)(const std::u16string& text);
+} kMarkedEncodings[] = {{"UTF-16", Utf16File}, {"UTF-8", Utf8File}};
+
+TEST(IniFileTest, AMarkedFileIsReadAndWrittenBackInItsEncoding) {
+  for (const auto& encoding : kMarkedEncodings) {
+    const std::string file = test::ScratchDir(std::string("ini-marked-") + encoding.name) + "marked.ini";
+    WriteFileBytes(file, encoding.file(u"; 設定\r\n[General]\r\nLUID=あいう\r\nName=\u00E9t\u00E9\n[HTML]\r\n"
+                                       u"Font=ＭＳ 明朝"));
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.State(), TMemIniFile::TState::Read);
+    EXPECT_EQ(ini.ReadString("general", "luid", ""), "あいう") << encoding.name;
+    EXPECT_EQ(ini.ReadString("HTML", "Font", ""), "ＭＳ 明朝") << encoding.name;
+    ini.WriteString("General", "LUID", "かきく");
+    // Read with a stand-in for what code page 932 lacks; written back as
+    // read, the line keeps its bytes.
+    ini.WriteString("General", "Name", ini.ReadString("General", "Name", ""));
+    ini.WriteString("HTML", "Size", "9");
+    ini.WriteString("Play", "FMO", "さくら");
+    ini.UpdateFile();
+    // The line with characters code page 932 has no byte for is kept as it was.
+    EXPECT_EQ(ReadFileBytes(file),
+              encoding.file(u"; 設定\r\n[General]\r\nLUID=かきく\r\nName=\u00E9t\u00E9\n[HTML]\r\n"
+                            u"Font=ＭＳ 明朝\r\nSize=9\r\n[Play]\r\nFMO=さくら\r\n"))
+        << encoding.name;
+    EXPECT_EQ(TIniFile(file).ReadString("Play", "FMO", ""), "さくら") << encoding.name;
+
+    // A file of the mark alone takes its first keys in its encoding too.
+    const std::string empty =
+        test::ScratchDir(std::string("ini-marked-empty-") + encoding.name) + "marked.ini";
+    WriteFileBytes(empty, encoding.file(u""));
+    TIniFile(empty).WriteString("A", "k", "値");
+    EXPECT_EQ(ReadFileBytes(empty), encoding.file(u"[A]\r\nk=値\r\n")) << encoding.name;
+  }
+}
+
+// Bytes that are no UTF-8 neither stop the reading nor lose a line: their
+// line reads with replacements and is written back as it was.
+TEST(IniFileTest, AUtf8FileWithBytesThatAreNoUtf8KeepsEveryLine) {
+  const std::string file = test::ScratchDir("ini-utf8-invalid") + "bad.ini";
+  const std::string before =
+      "\xEF\xBB\xBF[General]\r\nBad=\xFF\xE3\x81\r\n\x80\xC0\xAF\r\nLUID=old\r\n[Play]\r\nCut=\xE3\x81";
+  WriteFileBytes(file, before);
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("General", "LUID", ""), "old");
+  EXPECT_NE(ini.ReadString("General", "Bad", "<default>"), "<default>");
+  ini.WriteString("General", "LUID", "new");
+  ini.WriteString("Play", "Enabled", "1");
+  ini.UpdateFile();
+  EXPECT_EQ(
+      ReadFileBytes(file),
+      "\xEF\xBB\xBF[General]\r\nBad=\xFF\xE3\x81\r\n\x80\xC0\xAF\r\nLUID=new\r\n[Play]\r\nCut=\xE3\x81\r\n"
+      "Enabled=1\r\n");
 }
 
 TEST(IniFileTest, ATextInMemoryReadsAndTakesWritesAsItsFile) {
@@ -226,6 +264,7 @@ TEST(IniFileTest, ATextInMemoryReadsAndTakesWritesAsItsFile) {
       "; head\r\n[General]\r\n  LUID = \" a \" \r\n\r\n[Play]\nFMO=x",
       std::string("[General]\r\nLUID=old\r\nbin\0\x01\r\n[Play]\r\nFMO=y\r\n", 43),
       Utf16File(u"[General]\r\nLUID=あいう\r\n[HTML]\r\nFont=ＭＳ 明朝"),
+      Utf8File(u"[General]\r\nLUID=あいう\r\n[HTML]\r\nFont=ＭＳ 明朝"),
   };
   int n = 0;
   for (const auto& text : cases) {
@@ -283,6 +322,27 @@ TEST(IniFileTest, AWriteTheSystemRefusesRaisesWithTheFullPath) {
   }
   EXPECT_FALSE(FileExists(file));
   EXPECT_THROW(ini.WriteBool("A", "b", true), Exception);
+}
+
+// Something of the file's name that is no file (a folder) is not "no file":
+// it reads as a file that cannot be read, and no write takes its place.
+TEST(IniFileTest, AFolderOfTheFilesNameIsUnreadableAndNeverReplaced) {
+  const std::string dir = test::ScratchDir("ini-folder");
+  const std::string folder = dir + "folder.ini";
+  std::filesystem::create_directory(folder);
+  EXPECT_FALSE(FileExists(folder));
+  EXPECT_TRUE(PathExists(folder));
+  EXPECT_FALSE(PathExists(dir + "none.ini"));
+  EXPECT_FALSE(PathExists(dir + "none" + PathSeparator() + "x.ini"));
+  TMemIniFile mem(folder, std::chrono::milliseconds(300));
+  EXPECT_EQ(mem.State(), TMemIniFile::TState::Unreadable);
+  EXPECT_THROW(mem.UpdateFile(), EIniFileException);
+  EXPECT_THROW(TIniFile(folder).WriteString("A", "a", "1"), EIniFileException);
+  EXPECT_THROW(ReplaceFileBytes(folder, "[A]\r\n"), EFCreateError)
+      << "the file's own replace takes no folder";
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+            1);
 }
 
 #ifndef _WIN32

@@ -7,6 +7,7 @@
 #include "platform/FileIo.h"
 #include "script/PatternFile.h"
 #include "support/FakePictures.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingView.h"
 #include "support/TestPaths.h"
 #include "viewer/MainFormUnit.h"
@@ -184,6 +185,34 @@ TEST_F(LogPagerTest, PageThatCannotBeCreatedNamesItsFile) {
     EXPECT_EQ(e.Message(), "ファイル " + dir + "missing" + PathSeparator() + "long0.html を作成できません");
   }
 }
+
+#ifndef _WIN32
+// A full disk that cuts page 1 part-way: the load stops with the file's
+// error, page 0 stays whole, and no page 1 stays behind cut, neither the
+// new one nor one of an earlier load.
+TEST_F(LogPagerTest, APageCutByAFullDiskDoesNotStayBehind) {
+  form.FPageCount = 1;
+  form.LoadLog(Log(3));
+  ASSERT_TRUE(PageExists(1));
+  const std::string log = "Result: OK\r\na\r\nb\r\n" + MessageLine(1) + "\r\n" +
+                          MessageLine(2, "\\h" + std::string(60000, 'x') + "\\e") + "\r\n";
+  {
+    test::FileSizeLimit limit(40960);
+    ASSERT_TRUE(limit.Ok());
+    try {
+      form.LoadLog(log);
+      ADD_FAILURE() << "the load went through";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "ファイル " + dir + "long1.html を作成できません");
+    }
+  }
+  const std::string page0 = Page(0);
+  EXPECT_EQ(page0.size() >= 9 ? page0.substr(page0.size() - 9) : page0, "</html>\r\n");
+  EXPECT_NE(page0.find("long1.html"), std::string::npos) << "page 0 links to the page that is missing";
+  EXPECT_FALSE(PageExists(1));
+  EXPECT_EQ(view.targets.size(), 1u) << "the failed load shows no page";
+}
+#endif
 
 TEST_F(LogPagerTest, EveryPageLineEndsInCrLf) {
   // A link label that decodes to a line feed, and a font name with one,

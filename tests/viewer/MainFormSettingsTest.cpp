@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
-
 #include <filesystem>
 
 #include "editions/Edition.h"
+#include "platform/CodePage.h"
 #include "platform/FileIo.h"
+#include "support/FileSizeLimit.h"
 #include "support/PlainEdition.h"
 #include "support/TestPaths.h"
 #include "viewer/IniFile.h"
@@ -287,6 +283,30 @@ TEST(MainFormSettingsTest, TheKeysInMemoryAreThoseOfTheFile) {
   }
 }
 
+// Notepad may save the file as UTF-8 with a byte order mark: its settings
+// are read, and shut-down writes into it in UTF-8, under its own headers.
+TEST(MainFormSettingsTest, AUtf8FileWithItsMarkIsReadAndStaysUtf8) {
+  Form f("settings-utf8");
+  const auto utf8 = [](const std::u16string& text) { return "\xEF\xBB\xBF" + Utf16ToUtf8(text); };
+  WriteSettingsFile(f.form,
+                    utf8(u"; \u00E9\r\n[General]\r\nSppDir=C:\\spp\\\r\nServiceHost=127.0.0.1:8080\r\n"
+                         u"LUID=あいう\r\n[HTML]\r\nFont=游明朝\r\n"));
+  f.form.ReadSettings();
+  EXPECT_EQ(f.form.FSppDir, "C:\\spp\\");
+  EXPECT_EQ(f.form.FServiceHost, "127.0.0.1:8080");
+  EXPECT_EQ(f.form.FLUID, "あいう");
+  EXPECT_EQ(f.form.FHtmlFont, "游明朝");
+  f.form.WriteSettings();
+  const std::u16string cache = ShiftJisToUtf16(f.dir + "cache" + PathSeparator());
+  EXPECT_EQ(ReadFileBytes(f.form.SettingsFileName()),
+            utf8(u"; \u00E9\r\n[General]\r\nSppDir=C:\\spp\\\r\nServiceHost=127.0.0.1:8080\r\nLUID=あいう\r\n"
+                 u"RenderingMode=1\r\nSurfaceCacheDir=" +
+                 cache +
+                 u"\r\n1PageCount=100\r\n[HTML]\r\nFont=游明朝\r\n"
+                 u"[Form]\r\nTop=145\r\nLeft=209\r\nWidth=440\r\nHeight=351\r\n[Play]\r\nFMO="
+                 u"Sakura\r\nEnabled=0\r\n"));
+}
+
 TEST(MainFormSettingsTest, ThePluginDirectoryIsWrittenAlone) {
   Form f("settings-sppdir");
   f.form.FSppDir = f.dir + "plugins" + PathSeparator();
@@ -318,27 +338,7 @@ TEST(MainFormSettingsTest, ARefusedWriteRaisesWithTheFilesFullPath) {
 }
 
 #ifndef _WIN32
-// A file size limit stands in for a full disk: a write past it fails.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(std::size_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  struct rlimit saved_;
-  void (*old_handler_)(int);
-  bool ok_ = false;
-};
+using test::FileSizeLimit;
 
 // The keys are set in memory and the file is written once: a pass whose
 // first key alone would lengthen the file past the limit still succeeds

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -112,6 +114,30 @@ TEST_F(MainFormStartupTest, AnUnreadableSettingsFileIsSaidOnceAndNeverWrittenOve
 }
 #endif
 
+// A folder of the settings file's name is no missing file either: the same
+// one notice, no prompt, and nothing is written in its place or beside it,
+// neither the chosen plug-in directory nor the settings at shut-down.
+TEST_F(MainFormStartupTest, AFolderOfTheSettingsFilesNameIsSaidOnceAndNeverReplaced) {
+  namespace fs = std::filesystem;
+  fs::create_directory(form.SettingsFileName());
+  WriteFileBytes(form.SettingsFileName() + PathSeparator() + "keep.txt", "mine");
+  form.FormCreate();
+  EXPECT_EQ(view.calls, (std::vector<std::string>{
+                            "error " + form.SettingsFileName() + " を読み込めません。設定は保存されません",
+                            "checked emulation", "bounds 209,145 440x351", "browser 418x282", "sender made",
+                            "sender name Sorvandel"}));
+  view.calls.clear();
+  view.plugin_file = dir + "spp" + PathSeparator() + "surface.dll";
+  form.PluginSetMenuClick();
+  form.FormDestroy();
+  EXPECT_TRUE(view.Calls("error").empty()) << "the notice is given once";
+  EXPECT_EQ(ReadFileBytes(form.SettingsFileName() + PathSeparator() + "keep.txt"), "mine");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sorvandel.ini", "metapat.txt", "tagpat.txt"}));
+}
+
 TEST_F(MainFormStartupTest, AMissingPatternFileEndsStartUpAtItsStep) {
   struct Case {
     const char* missing;
@@ -199,6 +225,19 @@ TEST_F(MainFormStartupTest, ShutDownWritesTheSettingsWithTheWindowsBoundsThenSto
   EXPECT_EQ(next.FormWidth, 812);
   EXPECT_EQ(next.FormHeight, 610);
   EXPECT_EQ(next.FSppDir, "C:\\spp\\");
+}
+
+// A window that could not be made, or is gone, has no bounds to give: the
+// file keeps those it had.
+TEST_F(MainFormStartupTest, AViewWithNoBoundsToGiveKeepsTheReadBoundsInTheFile) {
+  WriteSettingsFile(
+      "[General]\r\nSppDir=C:\\spp\\\r\n[Form]\r\nTop=30\r\nLeft=40\r\nWidth=700\r\nHeight=500\r\n");
+  form.FormCreate();
+  view.bounds.reset();
+  form.FormDestroy();
+  const std::string written = Settings();
+  EXPECT_NE(written.find("[Form]\r\nTop=30\r\nLeft=40\r\nWidth=700\r\nHeight=500\r\n"), std::string::npos)
+      << written;
 }
 
 TEST_F(MainFormStartupTest, AFailedWriteAtShutDownIsShownAndTheSenderStillStops) {

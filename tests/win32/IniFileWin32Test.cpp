@@ -183,23 +183,34 @@ std::wstring ProfileReadWide(const std::string& file, const wchar_t* section, co
   return std::wstring(buffer, n);
 }
 
-// A UTF-16 file: each side reads what the other wrote, and the file stays
-// UTF-16 with its byte order mark.
-TEST(IniFileWin32Test, BothKeepAUtf16FileUtf16) {
-  const std::string file = test::ScratchDir("win32-ini-utf16") + "wide.ini";
-  WriteFileBytes(file, "\xFF\xFE");
-  const std::wstring wide_file(file.begin(), file.end());
-  ASSERT_TRUE(WritePrivateProfileStringW(L"General", L"LUID", L"\u3042\u3044", wide_file.c_str()));
-  ASSERT_EQ(ReadFileBytes(file).compare(0, 4, "\xFF\xFE[\0", 4), 0)
-      << "the profile functions wrote no UTF-16";
-  TMemIniFile ini(file);
-  EXPECT_EQ(ini.ReadString("General", "LUID", ""), "あい");
-  ini.WriteString("General", "LUID", "かき");
-  ini.WriteString("HTML", "Font", "ＭＳ 明朝");
-  ini.UpdateFile();
-  EXPECT_EQ(ReadFileBytes(file).compare(0, 2, "\xFF\xFE"), 0);
-  EXPECT_EQ(ProfileReadWide(file, L"General", L"LUID"), L"\u304B\u304D");
-  EXPECT_EQ(ProfileReadWide(file, L"HTML", L"Font"), L"\uFF2D\uFF33 \u660E\u671D");
+// A file with a byte order mark, UTF-16 or UTF-8: each side reads what the
+// other wrote, and the file keeps its encoding and its mark. (The profile
+// functions these tests meet are Wine's, which take both marks.)
+TEST(IniFileWin32Test, BothKeepAMarkedFileInItsEncoding) {
+  const struct {
+    const char* name;
+    std::string mark;
+    std::string first_section;  // how the profile functions' first write begins
+  } encodings[] = {
+      {"utf16", "\xFF\xFE", std::string("\xFF\xFE[\0", 4)},
+      {"utf8", "\xEF\xBB\xBF", "\xEF\xBB\xBF[General]\r\nLUID=\xE3\x81\x82\xE3\x81\x84\r\n"},
+  };
+  for (const auto& e : encodings) {
+    const std::string file = test::ScratchDir(std::string("win32-ini-marked-") + e.name) + "marked.ini";
+    WriteFileBytes(file, e.mark);
+    const std::wstring wide_file(file.begin(), file.end());
+    ASSERT_TRUE(WritePrivateProfileStringW(L"General", L"LUID", L"\u3042\u3044", wide_file.c_str()));
+    ASSERT_EQ(ReadFileBytes(file).compare(0, e.first_section.size(), e.first_section), 0)
+        << "the profile functions wrote no " << e.name;
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("General", "LUID", ""), "あい") << e.name;
+    ini.WriteString("General", "LUID", "かき");
+    ini.WriteString("HTML", "Font", "ＭＳ 明朝");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(file).compare(0, e.mark.size(), e.mark), 0) << e.name;
+    EXPECT_EQ(ProfileReadWide(file, L"General", L"LUID"), L"\u304B\u304D") << e.name;
+    EXPECT_EQ(ProfileReadWide(file, L"HTML", L"Font"), L"\uFF2D\uFF33 \u660E\u671D") << e.name;
+  }
 }
 
 // The settings file is replaced whole: a hidden file stays hidden, a

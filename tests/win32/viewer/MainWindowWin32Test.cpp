@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include <thread>
+#include <vector>
 
 // The common controls' header needs the Windows one before it.
 // clang-format off
@@ -35,6 +36,13 @@ RECT RectIn(HWND child, HWND parent) {
   GetWindowRect(child, &r);
   MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// The window's bounds in the settings file: left, top, width, height.
+std::vector<int> FileBounds(const std::string& file) {
+  TIniFile ini(file);
+  return {ini.ReadInteger("Form", "Left", 0), ini.ReadInteger("Form", "Top", 0),
+          ini.ReadInteger("Form", "Width", 0), ini.ReadInteger("Form", "Height", 0)};
 }
 
 class MainWindowWin32Test : public ::testing::Test {
@@ -212,12 +220,23 @@ TEST_F(MainWindowWin32Test, StartUpTakesTheBoundsAndShutDownWritesThemBack) {
     EXPECT_GT(window.Form().SsParser.TagPattern.Count(), 0);
     MoveWindow(window.Handle(), 50, 60, 640, 480, FALSE);
   }  // destruction runs the destruction handler
-  TIniFile ini(dir + "Sorvandel.ini");
-  EXPECT_EQ(ini.ReadInteger("Form", "Left", 0), 50);
-  EXPECT_EQ(ini.ReadInteger("Form", "Top", 0), 60);
-  EXPECT_EQ(ini.ReadInteger("Form", "Width", 0), 640);
-  EXPECT_EQ(ini.ReadInteger("Form", "Height", 0), 480);
-  EXPECT_FALSE(ini.ReadBool("General", "RenderingMode", true));
+  EXPECT_EQ(FileBounds(dir + "Sorvandel.ini"), (std::vector<int>{50, 60, 640, 480}));
+  EXPECT_FALSE(TIniFile(dir + "Sorvandel.ini").ReadBool("General", "RenderingMode", true));
+}
+
+// A window that is gone (or never came: no display driver) has no bounds to
+// give; shut-down then writes back those it read, not a failed call's.
+TEST_F(MainWindowWin32Test, AWindowThatIsGoneWritesBackTheBoundsItRead) {
+  WriteFileBytes(
+      dir + "Sorvandel.ini",
+      "[General]\r\nSppDir=C:\\spp\\\r\n[Form]\r\nTop=30\r\nLeft=40\r\nWidth=700\r\nHeight=500\r\n");
+  {
+    TMainWindow window(dir, ie);
+    window.FormCreate();
+    window.DestroyHandle();
+    EXPECT_FALSE(window.Bounds().has_value());
+  }  // destruction runs the destruction handler
+  EXPECT_EQ(FileBounds(dir + "Sorvandel.ini"), (std::vector<int>{40, 30, 700, 500}));
 }
 
 }  // namespace
