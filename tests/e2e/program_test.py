@@ -288,7 +288,7 @@ def settings_dialog(c):
            "set-text Edit 1 -3", "click &OK", "still",
            "set-text Edit 1 many", "click &OK", "still",
            "set-text Edit 1 ", "click &OK", "still",
-           "set-text Edit 1 25", "set-text Edit 2 Sakura\\nMateria\\nKero", "click 再生機能を使う(&L)",
+           "set-text Edit 1 25", "set-text Edit 2 Sakura\\nMateria\\nKero", "click 再生機能を使う(L)",
            "click &OK", "gone", "close", "exit"])
     c.expect(c.output.count("text 100") == 1 and "text Sakura\\n" in c.output, "filled from the settings")
     ini = c.settings()
