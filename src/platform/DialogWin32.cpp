@@ -47,6 +47,13 @@ wchar_t MnemonicOf(HWND window) {
 
 bool Usable(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
 
+// Gives a control the focus as the dialog manager does on Tab: an edit box
+// comes with its whole text selected.
+void FocusAsByKeyboard(HWND control) {
+  ::SetFocus(control);
+  if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 RECT WorkArea() {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -399,7 +406,7 @@ int TForm::ShowModal() {
       ModalResult = mrCancel;
       break;
     }
-    if (IsMnemonicMessage(msg)) continue;
+    if (IsMnemonicMessage(msg) || IsArrowMessage(msg) || IsMemoEscapeMessage(msg)) continue;
     if (!IsDialogMessageW(Handle(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -482,16 +489,66 @@ bool TForm::IsMnemonicMessage(const MSG& msg) {
     }
   }
   HWND target = chosen->target->Handle();
-  ::SetFocus(target);
-  // An edit box comes with its whole text selected, as when tabbed to.
-  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+  FocusAsByKeyboard(target);
   // A shared mnemonic only moves the focus: the user picks by pressing again.
   if (hits.size() == 1 && chosen->target == chosen->control) SendMessageW(target, BM_CLICK, 0, 0);
   return true;
 }
 
+bool TForm::IsArrowMessage(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN) return false;
+  if (msg.wParam != VK_LEFT && msg.wParam != VK_RIGHT && msg.wParam != VK_UP && msg.wParam != VK_DOWN)
+    return false;
+  // Only the form's own controls: a combo box's edit box is none of them.
+  TControl* control = FindControl(msg.hwnd);
+  if (control == nullptr) return false;
+  MSG copy = msg;
+  if (SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy)) &
+      (DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
+    return false;
+  const bool forward = msg.wParam == VK_RIGHT || msg.wParam == VK_DOWN;
+  if (dynamic_cast<TRadioButton*>(control) == nullptr) {
+    // The form is one group: the arrows step through its controls.
+    if (HWND next = GetNextDlgTabItem(Handle(), msg.hwnd, !forward)) FocusAsByKeyboard(next);
+    return true;
+  }
+  // The next radio button in use round the form's radio buttons.
+  const auto at = std::find(controls_.begin(), controls_.end(), control);
+  const std::size_t count = controls_.size();
+  const auto place = static_cast<std::size_t>(at - controls_.begin());
+  for (std::size_t step = 1; step < count; ++step) {
+    TControl* other = controls_[(forward ? place + step : place + count - step) % count];
+    if (dynamic_cast<TRadioButton*>(other) == nullptr || !Usable(other->Handle())) continue;
+    ::SetFocus(other->Handle());
+    // Checked as a click checks it.
+    SendMessageW(other->Handle(), BM_CLICK, 0, 0);
+    break;
+  }
+  return true;
+}
+
+bool TForm::IsMemoEscapeMessage(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_ESCAPE) return false;
+  if (dynamic_cast<TMemo*>(FindControl(msg.hwnd)) == nullptr) return false;
+  // The edit box would close its parent, which a dialog takes for Escape.
+  SendMessageW(Handle(), WM_COMMAND, IDCANCEL, 0);
+  return true;
+}
+
 LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_NEXTDLGCTL: {
+      // A multi-line edit box asks its parent for the next control on Tab
+      // and Shift+Tab, as it would ask a dialog: a given control when
+      // lparam is set, else the next (wparam 0) or previous tab stop.
+      HWND target = reinterpret_cast<HWND>(wparam);
+      if (LOWORD(lparam) == 0) {
+        HWND focus = GetFocus();
+        target = GetNextDlgTabItem(Handle(), IsChild(Handle(), focus) ? focus : nullptr, wparam != 0);
+      }
+      if (target != nullptr && IsChild(Handle(), target)) FocusAsByKeyboard(target);
+      return 0;
+    }
     case WM_COMMAND: {
       if (lparam != 0) {
         if (TControl* control = FindControl(reinterpret_cast<HWND>(lparam)))

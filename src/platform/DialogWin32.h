@@ -5,7 +5,10 @@
 //
 // The form's modal loop gives the keyboard its dialog meaning: Tab, Enter and
 // Escape through the dialog manager, and the controls' mnemonics (see
-// IsMnemonicMessage) through the form itself.
+// IsMnemonicMessage), the arrow keys (IsArrowMessage) and Escape in a memo
+// through the form itself, which also moves the focus where a control asks
+// for it with WM_NEXTDLGCTL (a multi-line edit box on Tab), as a dialog
+// does.
 //
 // A form and its controls exist as windows from construction on, hidden
 // until shown, so that a caller may set and read the controls and run a
@@ -260,6 +263,22 @@ class TForm : public TWindow {
   // to the next of them after the focused control, round the form, and
   // presses nothing.
   bool IsMnemonicMessage(const MSG& msg);
+
+  // Carries out the arrow key that `msg` presses on one of this form's
+  // controls that takes no arrows of its own; true when it is used up. The
+  // radio buttons of the form are one group: on one of them, Right and
+  // Down move to the next radio button in use, Left and Up to the previous,
+  // round the group, and the one reached takes the focus and is checked as
+  // a click checks it. On a button or a check box the arrows move the focus
+  // to the next or previous control, as Tab and Shift+Tab do. Edit boxes,
+  // spin edits, combo boxes and date pickers keep the arrows for
+  // themselves.
+  bool IsArrowMessage(const MSG& msg);
+
+  // Escape in a memo means what it means elsewhere in the form (the cancel
+  // button's click, or nothing); the edit box alone would close the form.
+  // True when `msg` is that key and is used up.
+  bool IsMemoEscapeMessage(const MSG& msg);
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;

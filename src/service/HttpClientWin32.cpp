@@ -3,9 +3,12 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/CodePageWin32.h"
@@ -74,16 +77,24 @@ std::string Cause(DWORD error) {
 
 [[noreturn]] void RaiseLastError(const std::string& host) { Raise(host, GetLastError()); }
 
-std::wstring QueryText(HINTERNET request, DWORD info) {
-  DWORD size = 0;
-  WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, WINHTTP_NO_HEADER_INDEX);
-  if (size == 0) return std::wstring();
+// The header of that kind at `index` (0: the first), as the reply has it;
+// nothing when there is none.
+std::optional<std::wstring> QueryHeader(HINTERNET request, DWORD info, DWORD index = 0) {
+  DWORD size = 0, at = index;
+  if (WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, &at))
+    return std::wstring();
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
   std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
-                           WINHTTP_NO_HEADER_INDEX))
+  at = index;
+  // A header that is there but cannot be read reads as an empty one.
+  if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size, &at))
     return std::wstring();
   text.resize(size / sizeof(wchar_t));
   return text;
+}
+
+std::wstring QueryText(HINTERNET request, DWORD info) {
+  return QueryHeader(request, info).value_or(std::wstring());
 }
 
 // The reply's status line as the server sent it, "HTTP/1.1 404 Not Found".
@@ -106,19 +117,39 @@ DWORD StatusCode(HINTERNET request, const std::string& host) {
   return status;
 }
 
-// The reply's Content-Length as sent, when it is a plain decimal number.
-// WinHTTP's own number form stops at 2^31 - 1, so the text is read.
-bool DeclaredLength(HINTERNET request, std::uint64_t& length) {
-  std::wstring text = QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH);
-  while (!text.empty() && (text.back() == L' ' || text.back() == L'\t')) text.pop_back();
+// A Content-Length value: decimal digits (leading zeros are a number) with
+// optional blanks around them, and no more than 64 bits hold; nothing for
+// anything else. WinHTTP's own number form stops at 2^31 - 1, so the text
+// is read here.
+std::optional<std::uint64_t> ByteCount(const std::wstring& text) {
   const std::size_t start = text.find_first_not_of(L" \t");
-  if (start == std::wstring::npos || text.size() - start > 19) return false;
-  length = 0;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    if (text[i] < L'0' || text[i] > L'9') return false;
-    length = length * 10 + static_cast<std::uint64_t>(text[i] - L'0');
+  if (start == std::wstring::npos) return std::nullopt;
+  const std::size_t end = text.find_last_not_of(L" \t") + 1;
+  std::uint64_t count = 0;
+  for (std::size_t i = start; i < end; ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(text[i] - L'0');
+    if (count > (UINT64_MAX - digit) / 10) return std::nullopt;
+    count = count * 10 + digit;
   }
-  return true;
+  return count;
+}
+
+// The body's length as the reply declares it, nothing when it declares
+// none. A length that is no byte count, or several that differ, leave no
+// way to tell where the body ends: the reply is refused before its body is
+// read.
+std::optional<std::uint64_t> DeclaredLength(HINTERNET request, const std::string& host) {
+  std::optional<std::uint64_t> length;
+  for (DWORD index = 0;; ++index) {
+    const std::optional<std::wstring> text = QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH, index);
+    if (!text) return length;
+    const std::optional<std::uint64_t> count = ByteCount(*text);
+    if (!count || (length && *length != *count))
+      throw EHttpError("Request to " + host +
+                       " failed: the reply could not be read: its Content-Length is not a valid byte count");
+    length = count;
+  }
 }
 
 bool IsChunked(HINTERNET request) {
@@ -206,12 +237,23 @@ std::string Transfer(const TRequestSpec& spec, const TWorkEvent& on_work,
   if (status < 200 || status > 299)
     throw EHttpProtocolError(static_cast<int>(status), StatusLine(request.Get(), status));
 
+  // WinHTTP hands on whatever the connection carries, bytes past the
+  // declared length too (Wine does), and ends the body quietly when the
+  // connection closes before that length has arrived: the length is known
+  // before the reads, which take no more than it and stop once it is there.
+  // A chunked body has no length to count: Windows reports a connection
+  // closed before the last chunk as an error of the reads, while Wine ends
+  // it quietly there and leaves nothing to tell it from a whole body.
+  const std::optional<std::uint64_t> declared =
+      status == 204 || IsChunked(request.Get()) ? std::nullopt : DeclaredLength(request.Get(), host);
   std::string reply;
-  for (;;) {
+  while (!declared || reply.size() < *declared) {
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request.Get(), &available)) RaiseLastError(host);
     check();
     if (available == 0) break;
+    if (declared)
+      available = static_cast<DWORD>(std::min<std::uint64_t>(available, *declared - reply.size()));
     const std::size_t at = reply.size();
     reply.resize(at + available);
     DWORD got = 0;
@@ -220,18 +262,10 @@ std::string Transfer(const TRequestSpec& spec, const TWorkEvent& on_work,
     if (got == 0) break;
     if (on_work) on_work(wmRead, static_cast<std::int64_t>(reply.size()));
   }
-
-  // WinHTTP ends the body quietly when the connection closes before the
-  // declared length has arrived, so the bytes are counted here. A chunked
-  // body has no length to count: Windows reports a connection closed
-  // before the last chunk as an error of the reads above, while Wine ends
-  // it quietly there and leaves nothing to tell it from a whole body.
-  std::uint64_t declared = 0;
-  if (status != 204 && !IsChunked(request.Get()) && DeclaredLength(request.Get(), declared) &&
-      reply.size() < declared)
+  if (declared && reply.size() < *declared)
     throw EHttpError("Request to " + host + " failed: the reply ended after " +
                      IntToStr(static_cast<std::int64_t>(reply.size())) + " of its " +
-                     std::to_string(declared) + " bytes");
+                     std::to_string(*declared) + " bytes");
   return reply;
 }
 

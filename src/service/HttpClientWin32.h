@@ -3,7 +3,9 @@
 // "text/html, */*", the Indy User-Agent), straight to the host unless a
 // proxy is named, nothing cached, redirects not followed. Every failure,
 // a reply status other than success included, raises EHttpError; so does a
-// reply cut short, and one whose headers exceed kMaxHeaderBytes.
+// reply cut short or with a length that is no byte count, and one whose
+// headers exceed kMaxHeaderBytes. Bytes past the declared length are not
+// taken.
 #pragma once
 
 #include <cstddef>

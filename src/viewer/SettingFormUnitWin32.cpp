@@ -12,7 +12,7 @@ TSettingForm::TSettingForm(HWND owner)
       FMOMemo(*this, TBounds{8, 111, 332, 105}),
       OKButton(*this, TBounds{184, 229, 75, 25}, "&OK", mrOk),
       CancelButton(*this, TBounds{265, 229, 75, 25}, "キャンセル(&C)", mrCancel),
-      PlayCheck(*this, TBounds{8, 233, 168, 17}, "再生機能を使う(&L)") {
+      PlayCheck(*this, TBounds{8, 233, 168, 17}, "再生機能を使う(L)") {
   OKButton.OnClick = [this] { OKButtonClick(); };
 }
 

@@ -89,6 +89,11 @@ class Case:
             address, port = fh.read().split()
         return "%s:%s" % (address, port)
 
+    def set_answer(self, answer):
+        """How the service answers the following requests."""
+        with open(os.path.join(self.service_dir, "answer"), "w", newline="") as fh:
+            fh.write(answer)
+
     def service_requests(self):
         """The requests the service received, in order: (raw, decoded body)."""
         requests = []
@@ -283,7 +288,7 @@ def settings_dialog(c):
            "set-text Edit 1 -3", "click &OK", "still",
            "set-text Edit 1 many", "click &OK", "still",
            "set-text Edit 1 ", "click &OK", "still",
-           "set-text Edit 1 25", "set-text Edit 2 Sakura\\nMateria\\nKero", "click 再生機能を使う(&L)",
+           "set-text Edit 1 25", "set-text Edit 2 Sakura\\nMateria\\nKero", "click 再生機能を使う(L)",
            "click &OK", "gone", "close", "exit"])
     c.expect(c.output.count("text 100") == 1 and "text Sakura\\n" in c.output, "filled from the settings")
     ini = c.settings()
@@ -365,21 +370,44 @@ def noview(c):
 
 
 def noview_cut_reply(c):
-    """A reply cut short is a failed fetch: "noview" shows the error box,
-    writes no page and does not end the program."""
+    """A reply cut short, or one whose length is no byte count, is a failed
+    fetch: "noview" shows the error box, writes no page and does not end
+    the program."""
     fixture = os.path.join(c.dir, "fixture.txt")
+    log = recent_log(30, 0)
     with open(fixture, "wb") as fh:
-        fh.write(recent_log(30, 0))
+        fh.write(log)
     host = c.service(fixture, answer="cut")
     c.write_settings(SET_PLUGINS + "1PageCount=7\nServiceHost=%s\n" % host)
-    c.run(["start past 60 10 noview", "box", "press ok", "no-box 500", "main", "close", "exit"])
-    prefix = "box Request to %s failed: the reply ended after " % host
-    c.expect(any(l.startswith(prefix) and l.endswith(" bytes. | caption Sorvandel | main shown") for l in c.output),
-             "the error box over the shown window")
+    # The span asked for holds the whole fixture.
+    for answer, cause in [
+            ("cut", "the reply ended after %d of its %d bytes" % (len(log) // 2, len(log))),
+            ("length-cut +%d" % len(log), "the reply could not be read: its Content-Length is not a valid byte count")]:
+        c.set_answer(answer)
+        c.run(["start past 60 10 noview", "box", "press ok", "no-box 500", "main", "close", "exit"])
+        c.expect_line("box Request to %s failed: %s. | caption Sorvandel | main shown" % (host, cause))
+        c.expect_line("exit 0")
+        pages = sorted(f for f in os.listdir(c.program_dir) if f.startswith("long"))
+        c.expect(pages == [], "%s: no page written: %r" % (answer, pages))
+    c.expect("1PageCount=7\r\n" in c.settings(), "the page count from before: " + c.settings())
+
+
+def noview_past_length(c):
+    """A reply that carries more than its Content-Length gives only what
+    that length covers: here the head and the first message."""
+    fixture = os.path.join(c.dir, "fixture.txt")
+    log = recent_log(30, 0)
+    with open(fixture, "wb") as fh:
+        fh.write(log)
+    covered = sum(len(line) + 2 for line in log.split(b"\r\n")[:4])
+    host = c.service(fixture, answer="length %d" % covered)
+    c.write_settings(SET_PLUGINS + "ServiceHost=%s\n" % host)
+    c.run(["start past 60 10 noview", "exit"])
     c.expect_line("exit 0")
     pages = sorted(f for f in os.listdir(c.program_dir) if f.startswith("long"))
-    c.expect(pages == [], "no page written: %r" % pages)
-    c.expect("1PageCount=7\r\n" in c.settings(), "the page count from before: " + c.settings())
+    c.expect(pages == ["long0.html"], "pages written: %r" % pages)
+    if pages == ["long0.html"]:
+        c.expect(messages_on(c.page(0)) == ["1"], "the first message alone: %r" % messages_on(c.page(0)))
 
 
 def noview_write_fails(c):
@@ -582,9 +610,9 @@ def shipped_programs(c):
 
 CASES = {f.__name__.replace("_", "-"): f for f in [
     first_start, missing_tagpat, log_load, log_load_mozilla, missing_log, rendering_mode, settings_dialog,
-    version_no, navigations, bad_parameters, noview, noview_cut_reply, noview_write_fails, peers, shut_down,
-    log_show, plugin_faults, locked_settings, folder_settings, briefly_locked_settings, end_session,
-    shipped_programs]}
+    version_no, navigations, bad_parameters, noview, noview_cut_reply, noview_past_length, noview_write_fails,
+    peers, shut_down, log_show, plugin_faults, locked_settings, folder_settings, briefly_locked_settings,
+    end_session, shipped_programs]}
 
 
 def main():

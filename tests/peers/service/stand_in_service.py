@@ -30,6 +30,9 @@ Hostile answers, each made from the normal one:
   chunked-cut  the same without the last chunk, then closes
   trickle      the whole reply, headers and all, a byte every 0.1 s
   huge-header  2,000 header lines more before the body (70 KB)
+  length TEXT  the whole body with "Content-Length: TEXT" in place of its
+               length (TEXT as written, blanks kept), then closes
+  length-cut TEXT  the same with only the first half of the body
 With --closed it binds its address and port but does not listen, so that a
 connection there is refused.
 
@@ -157,6 +160,12 @@ HOSTILE = {
 }
 
 
+def send_length(sock, head, body, text, cut):
+    """The answer with a Content-Length of the given text."""
+    sent = body[:len(body) // 2] if cut else body
+    sock.sendall(without_length(head) + b"Content-Length: " + text.encode("latin-1") + b"\r\n\r\n" + sent)
+
+
 class Handler(socketserver.BaseRequestHandler):
     def read_request(self):
         data = b""
@@ -209,10 +218,14 @@ class Handler(socketserver.BaseRequestHandler):
                 at += size
                 time.sleep(0.15)
             return
-        if answer in HOSTILE:
+        kind, _, length = answer.partition(" ")
+        if answer in HOSTILE or kind in ("length", "length-cut"):
             whole = self.answer_bytes("normal", path, query, decoded)
             head, _, body = whole.partition(b"\r\n\r\n")
-            HOSTILE[answer](self.request, head + b"\r\n", body)
+            if answer in HOSTILE:
+                HOSTILE[answer](self.request, head + b"\r\n", body)
+            else:
+                send_length(self.request, head + b"\r\n", body, length, kind == "length-cut")
             return
         self.request.sendall(self.answer_bytes(answer, path, query, decoded))
 
@@ -263,10 +276,14 @@ class Server(socketserver.ThreadingTCPServer):
 
     def answer(self):
         try:
-            with open(os.path.join(self.dir, "answer")) as f:
-                return f.read().strip() or self.default_answer
+            with open(os.path.join(self.dir, "answer"), newline="") as f:
+                answer = f.read()
         except OSError:
-            return self.default_answer
+            answer = self.default_answer
+        # A length's text is taken as written, blanks and all.
+        if answer.split(" ", 1)[0] in ("length", "length-cut"):
+            return answer
+        return answer.strip() or self.default_answer
 
     def write(self, n, kind, data):
         path = os.path.join(self.dir, "request-%d.%s" % (n, kind))

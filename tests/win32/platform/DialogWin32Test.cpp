@@ -179,6 +179,27 @@ TEST(FormTest, TabOrderIsCreationOrder) {
   }
 }
 
+TEST(FormTest, AControlThatAsksForTheNextControlGetsItAsFromADialog) {
+  TSampleForm form;
+  form.edit.SetText("abc");
+  form.Show();
+  auto next = [&form](WPARAM which, LPARAM given) {
+    SendMessageW(form.Handle(), WM_NEXTDLGCTL, which, given);
+    return GetFocus();
+  };
+  form.ok.SetFocus();
+  // A given control, then the previous and the next tab stop.
+  EXPECT_EQ(next(reinterpret_cast<WPARAM>(form.edit.Handle()), TRUE), form.edit.Handle());
+  EXPECT_EQ(next(0, FALSE), form.ok.Handle());
+  EXPECT_EQ(next(1, FALSE), form.edit.Handle());
+  DWORD start = 1, end = 0;
+  SendMessageW(form.edit.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u) << "the edit box comes with its whole text selected";
+  EXPECT_EQ(end, 3u);
+  EXPECT_EQ(next(1, FALSE), form.time.Handle());
+}
+
 TEST(FormTest, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
   struct Case {
     WPARAM key;

@@ -7,13 +7,23 @@ namespace sorvandel::test {
 
 namespace {
 
-const WPARAM kMarker = 0x5E771E;
+const WPARAM kMarker = 0x5E771E, kShiftDown = 0x5E771F, kShiftUp = 0x5E7720;
 std::atomic<int> g_markers{0};
 
+// Runs in the form's thread as it takes each message from its queue.
 LRESULT CALLBACK SeeMarker(int code, WPARAM removed, LPARAM param) {
   const auto* msg = reinterpret_cast<const MSG*>(param);
-  if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_NULL && msg->wParam == kMarker)
-    ++g_markers;
+  if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_NULL) {
+    if (msg->wParam == kMarker) ++g_markers;
+    // Posted keys leave the key state alone: Shift is held by setting it
+    // in the form's thread, where the controls and the dialog manager read it.
+    if (msg->wParam == kShiftDown || msg->wParam == kShiftUp) {
+      BYTE keys[256];
+      GetKeyboardState(keys);
+      keys[VK_SHIFT] = keys[VK_LSHIFT] = msg->wParam == kShiftDown ? 0x80 : 0;
+      SetKeyboardState(keys);
+    }
+  }
   return CallNextHookEx(nullptr, code, removed, param);
 }
 
@@ -50,6 +60,16 @@ void PostKey(HWND window, WORD key, bool alt) {
   const LPARAM context = alt ? (1 << 29) : 0;
   PostMessageW(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1 | scan | context);
   PostMessageW(focus, alt ? WM_SYSKEYUP : WM_KEYUP, key, 1 | scan | context | (3u << 30));
+}
+
+void TypeShiftKey(HWND window, WORD key) {
+  HHOOK hook =
+      SetWindowsHookExW(WH_GETMESSAGE, &SeeMarker, nullptr, GetWindowThreadProcessId(window, nullptr));
+  PostMessageW(window, WM_NULL, kShiftDown, 0);
+  PostKey(window, key);
+  PostMessageW(window, WM_NULL, kShiftUp, 0);
+  Settle(window);
+  UnhookWindowsHookEx(hook);
 }
 
 }  // namespace sorvandel::test

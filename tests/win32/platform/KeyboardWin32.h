@@ -52,4 +52,8 @@ inline void TypeKey(HWND window, WORD key, bool alt = false) {
 }
 inline void TypeAltKey(HWND window, WORD key) { TypeKey(window, key, true); }
 
+// Presses and releases `key` with Shift held, returning once the form has
+// handled it.
+void TypeShiftKey(HWND window, WORD key);
+
 }  // namespace sorvandel::test

@@ -140,6 +140,54 @@ TEST(HttpClientWin32Test, AReplyCutShortIsAFailureAndAWholeChunkedOneIsNot) {
   EXPECT_EQ(THttpClient().Get(service.Host(), path), whole);
 }
 
+TEST(HttpClientWin32Test, NoMoreThanTheDeclaredLengthIsTakenAndALengthThatIsNoByteCountIsRefused) {
+  StandInService service("client-length");
+  const std::string path = "/fetchlog.cgi?recent=600";
+  const std::string whole = THttpClient().Get(service.Host(), path);
+  ASSERT_GT(whole.size(), 200u);
+  const std::string size = std::to_string(whole.size()), half = std::to_string(whole.size() / 2);
+  const std::string zeros(20, '0');
+  const std::string unreadable = "the reply could not be read: its Content-Length is not a valid byte count";
+  // "length TEXT" sends the whole body under "Content-Length: TEXT", then
+  // closes; "length-cut TEXT" only its first half.
+  struct Case {
+    std::string answer;
+    std::string body;   // what the request gives, when it succeeds
+    std::string error;  // else the cause its error names
+  } cases[] = {
+      {"length 12", whole.substr(0, 12), ""},
+      {"length 0", "", ""},
+      {"length 000" + size, whole, ""},
+      {"length " + zeros + "12", whole.substr(0, 12), ""},
+      {"length-cut " + zeros + size, "", "the reply ended after " + half + " of its " + size + " bytes"},
+      {"length \t 12 \t", whole.substr(0, 12), ""},
+      {"length 18446744073709551615", "",
+       "the reply ended after " + size + " of its 18446744073709551615 bytes"},
+      {"length-cut +" + size, "", unreadable},
+      {"length -1", "", unreadable},
+      {"length " + size + "x", "", unreadable},
+      {"length 5 000", "", unreadable},
+      {"length 0x10", "", unreadable},
+      {"length 100000000000000000000", "", unreadable},
+      {"length 18446744073709551616", "", unreadable},
+      {"length ", "", unreadable},
+      {"length 12\r\nContent-Length: " + size, "", unreadable},
+  };
+  for (const auto& c : cases) {
+    service.SetAnswer(c.answer);
+    try {
+      const std::string body = THttpClient().Get(service.Host(), path);
+      EXPECT_TRUE(c.error.empty()) << c.answer << ": taken, " << body.size() << " bytes";
+      EXPECT_EQ(body, c.body) << c.answer;
+    } catch (const EHttpProtocolError&) {
+      ADD_FAILURE() << c.answer << ": a reply that cannot be read has no status of its own";
+    } catch (const EHttpError& e) {
+      EXPECT_EQ(e.Message(), c.error.empty() ? "" : "Request to " + service.Host() + " failed: " + c.error)
+          << c.answer;
+    }
+  }
+}
+
 TEST(HttpClientWin32Test, TheDeadlineEndsATrickleThatNoStepLimitCatches) {
   StandInService service("client-trickle", {"trickle"});
   THttpClient client;

@@ -440,6 +440,67 @@ TEST(LogDownFormWin32Test, AFailedFetchInTheModalDialogShowsTheErrorBoxAndStillE
   EXPECT_EQ(service.Requests().size(), 1u);
 }
 
+TEST(LogDownFormWin32Test, ArrowKeysMoveRoundTheRadioGroupCheckingAndKeepTheirMeaningElsewhere) {
+  EXPECT_TRUE(test::EnterOwnDesktop());
+  TLogDownForm form(nullptr, "127.0.0.1");
+  const DWORD thread = GetCurrentThreadId();
+  using Span = TLogSpanChoice;
+  struct Step {
+    const char* what;
+    WORD key;
+    TControl* focus;
+    Span checked;
+  } steps[] = {
+      {"Down on the first goes to the second", VK_DOWN, &form.DateRadioButton, Span::Date},
+      {"Right to the third", VK_RIGHT, &form.FromRadioButton, Span::From},
+      {"Down comes round to the first", VK_DOWN, &form.TimeRadioButton, Span::Time},
+      {"Up goes round back to the third", VK_UP, &form.FromRadioButton, Span::From},
+      {"Left to the second", VK_LEFT, &form.DateRadioButton, Span::Date},
+      {"Up to the first", VK_UP, &form.TimeRadioButton, Span::Time},
+      {"Tab to the spin edit", VK_TAB, &form.TimeSpinEdit, Span::Time},
+      {"Up counts up there", VK_UP, &form.TimeSpinEdit, Span::Time},
+      {"Tab to the unit", VK_TAB, &form.UnitComboBox, Span::Time},
+      {"Down picks the next unit", VK_DOWN, &form.UnitComboBox, Span::Time},
+      {"Tab to the range's start", VK_TAB, &form.DateTimePicker1, Span::Time},
+      // The picker takes the key: the change it reports checks the range.
+      {"Down changes the date", VK_DOWN, &form.DateTimePicker1, Span::Date},
+      {"Tab", VK_TAB, &form.DateTimePicker2, Span::Date},
+      {"Tab", VK_TAB, &form.DateTimePicker3, Span::Date},
+      {"Tab", VK_TAB, &form.DateTimePicker4, Span::Date},
+      {"Tab to OK", VK_TAB, &form.OKButton, Span::Date},
+      {"Down on a button goes to the next control", VK_DOWN, &form.CancelButton, Span::Date},
+      {"Up to the one before", VK_UP, &form.OKButton, Span::Date},
+  };
+  // Typed at on a desktop of the test's own, which the typing thread joins
+  // before it looks at the dialog.
+  std::thread driver([&] {
+    test::EnterOwnDesktop();
+    const HWND dialog = form.Handle();
+    if (!test::WaitUntil([&] { return test::FocusOf(thread) == form.TimeRadioButton.Handle(); })) {
+      ADD_FAILURE() << "the first radio button never had the focus";
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+      return;
+    }
+    for (const Step& step : steps) {
+      test::TypeKey(dialog, step.key);
+      HWND focus = test::FocusOf(thread);
+      // A combo box has the focus in its edit box.
+      if (GetParent(focus) == form.UnitComboBox.Handle()) focus = form.UnitComboBox.Handle();
+      EXPECT_EQ(focus, step.focus->Handle()) << step.what;
+      EXPECT_EQ(CheckedSpan(form), step.checked) << step.what;
+      EXPECT_EQ(
+          form.TimeRadioButton.Checked() + form.DateRadioButton.Checked() + form.FromRadioButton.Checked(), 1)
+          << step.what;
+    }
+    EXPECT_EQ(form.TimeSpinEdit.Value(), 2);
+    EXPECT_EQ(form.UnitComboBox.ItemIndex(), 1);
+    Click(form.CancelButton);
+  });
+  const bool ok = form.ShowModalOk();
+  driver.join();
+  EXPECT_FALSE(ok);
+}
+
 TEST(LogDownFormWin32Test, CancelAndTheCloseBoxEndTheDialogWithoutAFetch) {
   StandInService service("form-cancel");
   struct Case {

@@ -2,7 +2,9 @@
 // and shown modally and typed at.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/CodePageWin32.h"
 #include "viewer/SettingFormUnitWin32.h"
@@ -30,7 +32,8 @@ TEST(SettingFormWin32Test, TheDialogHasItsCaptionSizeAndControlsInTabOrder) {
   EXPECT_EQ(form.Label1.Text(), "参照FMO名");
   EXPECT_EQ(form.OKButton.Text(), "&OK");
   EXPECT_EQ(form.CancelButton.Text(), "キャンセル(&C)");
-  EXPECT_EQ(form.PlayCheck.Text(), "再生機能を使う(&L)");
+  // No mnemonic: Alt+L is the LUID's alone.
+  EXPECT_EQ(form.PlayCheck.Text(), "再生機能を使う(L)");
   // Enter and Escape close nothing.
   EXPECT_EQ(form.TForm::DefaultButton(), nullptr);
   EXPECT_EQ(form.TForm::CancelButton(), nullptr);
@@ -77,13 +80,47 @@ TEST(SettingFormWin32Test, OKIsRefusedUnlessThePageCountIsAWholeNumberOfAtLeastO
   EXPECT_EQ(form.ModalResult, mrCancel);
 }
 
-TEST(SettingFormWin32Test, MnemonicsMoveTheFocusAndTheSharedLTakesTurns) {
+// The selection of an edit box, as start and end in characters.
+std::pair<DWORD, DWORD> Selection(const TControl& edit) {
+  DWORD start = 0, end = 0;
+  SendMessageW(edit.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+TEST(SettingFormWin32Test, TabGoesRoundBothWaysThroughTheMemoAndNeitherEscapeNorAltLGoAstray) {
   EXPECT_TRUE(test::EnterOwnDesktop());
   TSettingForm form(nullptr);
   form.SetLUID("0123abcd");
   form.SetPageCount(25);
+  const std::string names = "Sakura\r\nさくら\r\n";
+  form.SetFMONames(names);
   form.SetPlayEnabled(false);
   const DWORD thread = GetCurrentThreadId();
+  auto tab = [&form] { test::TypeKey(form.Handle(), VK_TAB); };
+  auto back = [&form] { test::TypeShiftKey(form.Handle(), VK_TAB); };
+  auto alt = [&form](char key) { return [&form, key] { test::TypeAltKey(form.Handle(), key); }; };
+  struct Step {
+    const char* what;
+    std::function<void()> type;
+    TControl* focus;
+  } steps[] = {
+      {"Tab", tab, &form.PageEdit.Edit},
+      {"Tab", tab, &form.FMOMemo},
+      {"Tab leaves the memo", tab, &form.OKButton},
+      {"Tab", tab, &form.CancelButton},
+      {"Tab", tab, &form.PlayCheck},
+      {"Tab comes round", tab, &form.LUIDEdit.Edit},
+      {"Shift+Tab goes round back", back, &form.PlayCheck},
+      {"Shift+Tab", back, &form.CancelButton},
+      {"Shift+Tab", back, &form.OKButton},
+      {"Shift+Tab", back, &form.FMOMemo},
+      {"Shift+Tab leaves the memo", back, &form.PageEdit.Edit},
+      {"Shift+Tab", back, &form.LUIDEdit.Edit},
+      {"Alt+P", alt('P'), &form.PageEdit.Edit},
+      {"Alt+L goes to the LUID", alt('L'), &form.LUIDEdit.Edit},
+      {"and again stays there", alt('L'), &form.LUIDEdit.Edit},
+      {"Alt+P", alt('P'), &form.PageEdit.Edit},
+  };
   std::thread driver([&] {
     test::EnterOwnDesktop();
     HWND window = form.Handle();
@@ -93,23 +130,30 @@ TEST(SettingFormWin32Test, MnemonicsMoveTheFocusAndTheSharedLTakesTurns) {
       PostMessageW(window, WM_CLOSE, 0, 0);
       return;
     }
-    // Alt+P, then a digit: the digit replaces the page count, not the LUID.
-    test::TypeAltKey(window, 'P');
-    test::TypeKey(window, '0');
-    EXPECT_EQ(test::FocusOf(thread), form.PageEdit.Edit.Handle());
-    EXPECT_EQ(form.PageEdit.Edit.Text(), "0");
-    EXPECT_EQ(form.GetLUID(), "0123abcd");
-    // The LUID's label and the playback check box share L: each press goes
-    // to the next of them after the focus, round the dialog, and checks
-    // nothing.
-    const HWND turns[] = {form.PlayCheck.Handle(), form.LUIDEdit.Edit.Handle(), form.PlayCheck.Handle()};
-    for (HWND expected : turns) {
-      test::TypeAltKey(window, 'L');
-      EXPECT_EQ(test::FocusOf(thread), expected);
-      EXPECT_FALSE(form.PlayCheck.Checked());
+    for (const Step& step : steps) {
+      step.type();
+      EXPECT_EQ(test::FocusOf(thread), step.focus->Handle()) << step.what;
+      // An edit box reached by the keyboard has its whole text selected.
+      if (dynamic_cast<TEdit*>(step.focus) != nullptr) {
+        const auto length = static_cast<DWORD>(GetWindowTextLengthW(step.focus->Handle()));
+        EXPECT_EQ(Selection(*step.focus), std::make_pair(DWORD{0}, length)) << step.what;
+      }
+      EXPECT_FALSE(form.PlayCheck.Checked()) << step.what;
     }
+    // Nothing was typed on the way: the memo has no tab, the texts are whole.
+    EXPECT_EQ(form.GetFMONames(), names);
     EXPECT_EQ(form.GetLUID(), "0123abcd");
-    // Alt+O with the page count 0 is refused as a click is; Alt+C cancels.
+    // Escape in the memo closes nothing, as elsewhere.
+    test::TypeKey(window, VK_TAB);
+    test::TypeKey(window, VK_ESCAPE);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(test::FocusOf(thread), form.FMOMemo.Handle());
+    EXPECT_EQ(form.GetFMONames(), names);
+    // A digit replaces the selected page count; Alt+O with the page count 0
+    // is refused as a click is; Alt+C cancels.
+    test::TypeShiftKey(window, VK_TAB);
+    test::TypeKey(window, '0');
+    EXPECT_EQ(form.PageEdit.Edit.Text(), "0");
     test::TypeAltKey(window, 'O');
     EXPECT_TRUE(IsWindowVisible(window));
     test::PostKey(window, 'C', true);
