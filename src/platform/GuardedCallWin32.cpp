@@ -73,6 +73,19 @@ struct TStackRoom {
   std::uintptr_t LowestGuard = 0;
 };
 
+// The calling thread's information block, read from its segment register
+// as NtCurrentTeb does; the header's form of that read draws a false
+// out-of-bounds warning from the optimiser.
+const NT_TIB* CurrentThreadBlock() {
+  const NT_TIB* tib;
+#if defined(__x86_64__)
+  __asm__("movq %%gs:0x30, %0" : "=r"(tib));
+#else
+  __asm__("movl %%fs:0x18, %0" : "=r"(tib));
+#endif
+  return tib;
+}
+
 // Makes the calling thread's stack overflow while kStackOverflowRoom bytes
 // are left, wherever in its page the overflowing code stands.
 void KeepRoomForStackOverflow() {
@@ -81,7 +94,7 @@ void KeepRoomForStackOverflow() {
   // the stack limit, which follows the guard page, is above that, the room
   // is kept.
   thread_local TStackRoom known;
-  const auto* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+  const NT_TIB* tib = CurrentThreadBlock();
   const auto base = reinterpret_cast<std::uintptr_t>(tib->StackBase);
   if (base == known.Base && reinterpret_cast<std::uintptr_t>(tib->StackLimit) >= known.LowestGuard) return;
 

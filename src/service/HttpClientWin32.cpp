@@ -244,16 +244,17 @@ std::string Transfer(const TRequestSpec& spec, const TWorkEvent& on_work,
   // A chunked body has no length to count: Windows reports a connection
   // closed before the last chunk as an error of the reads, while Wine ends
   // it quietly there and leaves nothing to tell it from a whole body.
-  const std::optional<std::uint64_t> declared =
+  const std::optional<std::uint64_t> body_length =
       status == 204 || IsChunked(request.Get()) ? std::nullopt : DeclaredLength(request.Get(), host);
+  // Without a length, the reads go on until the connection ends.
+  const std::uint64_t declared = body_length.value_or(UINT64_MAX);
   std::string reply;
-  while (!declared || reply.size() < *declared) {
+  while (reply.size() < declared) {
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request.Get(), &available)) RaiseLastError(host);
     check();
     if (available == 0) break;
-    if (declared)
-      available = static_cast<DWORD>(std::min<std::uint64_t>(available, *declared - reply.size()));
+    available = static_cast<DWORD>(std::min<std::uint64_t>(available, declared - reply.size()));
     const std::size_t at = reply.size();
     reply.resize(at + available);
     DWORD got = 0;
@@ -262,10 +263,10 @@ std::string Transfer(const TRequestSpec& spec, const TWorkEvent& on_work,
     if (got == 0) break;
     if (on_work) on_work(wmRead, static_cast<std::int64_t>(reply.size()));
   }
-  if (declared && reply.size() < *declared)
+  if (body_length && reply.size() < declared)
     throw EHttpError("Request to " + host + " failed: the reply ended after " +
                      IntToStr(static_cast<std::int64_t>(reply.size())) + " of its " +
-                     std::to_string(*declared) + " bytes");
+                     std::to_string(declared) + " bytes");
   return reply;
 }
 
