@@ -1,12 +1,14 @@
 // The renderer on a fuzzed record (ghost name, a TAB, the script), in both
-// rendering modes and editions, against the algorithm as written: the three
-// parses through the tokenizer component, one after the other. The page
-// bytes must be the same, and so must an error. An input that begins with
-// byte 1 brings its own pattern lists first (tag lines, NUL, meta lines,
-// NUL), so that the renderer's two parses are checked for any patterns.
-// For any record and any patterns, the balloons hold only the elements and
-// attributes that the renderer writes, and no lead byte without its second
-// byte.
+// rendering modes and editions, against a reference kept apart from the
+// program's code: a plain reading of the renderer's steps, with the three
+// parses through the tokenizer component one after the other and the
+// surface number and the break clean-ups made by plain replacements. The
+// page bytes must be the same, and so must an error. An input that begins
+// with byte 1 brings its own pattern lists first (tag lines, NUL, meta
+// lines, NUL), so that the renderer's two parses are checked for any
+// patterns. For any record and any patterns, the balloons hold only the
+// elements and attributes that the renderer writes, and no lead byte
+// without its second byte.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "platform/Exception.h"
 #include "platform/Mbcs.h"
 #include "platform/StringList.h"
+#include "platform/SysUtils.h"
 #include "script/SsParser.h"
 #include "support/PageMarkup.h"
 #include "viewer/ScriptRenderer.h"
@@ -44,6 +47,31 @@ std::string Output(const std::string& tag) {
   if (tag.compare(0, 4, "\\URL") == 0) return UrlTagToLinks(tag);
   if (tag == "\\c") return tag;
   return "";
+}
+
+// The number a surface tag names: with a "[" in the tag every "\s[" and
+// then every "]" removed, else every "\s", and what is left read by StrToInt.
+std::int32_t SurfaceNumberOf(const std::string& tag) {
+  return StrToInt(ContainsChars(tag, "[") ? ReplaceAllChars(ReplaceAllChars(tag, "\\s[", ""), "]", "")
+                                          : ReplaceAllChars(tag, "\\s", ""));
+}
+
+// The global substitution of `lead` followed by a run of one "<br>" or
+// more by `replacement`: the leftmost match first, each search going on
+// after the last match, a run taken whole. No "<" is ever a second byte, so
+// a byte search finds only whole characters.
+std::string SubstituteBreakRuns(const std::string& text, const std::string& lead,
+                                const std::string& replacement) {
+  const std::string br = "<br>";
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(lead + br); at != std::string::npos; at = text.find(lead + br, from)) {
+    std::size_t end = at + lead.size();
+    while (text.compare(end, br.size(), br) == 0) end += br.size();
+    out += text.substr(from, at - from) + replacement;
+    from = end;
+  }
+  return out + text.substr(from);
 }
 
 // Where the links' outputs lie in the joined outputs: [first, second).
@@ -117,14 +145,14 @@ std::string LoneLeadBytesReferred(const std::string& body) {
   return out;
 }
 
-// A balloon of the algorithm: its body and the state it is shown in.
+// A balloon of the reference: its body and the state it is shown in.
 struct Balloon {
   State state;
   std::string body;
 };
 
-// The renderer's steps as the algorithm gives them, kept apart from the
-// program's own so that an optimisation of one is checked by the other.
+// A plain reading of the renderer's steps, kept apart from the program's
+// own so that an optimisation of either is checked by the other.
 // The parses are the same in every mode and edition, so they are made
 // once for an input; ReferenceRows then lays the balloons out.
 std::vector<Balloon> ReferenceBalloons(TSsParser& p, const TMessageItem& record) {
@@ -132,8 +160,7 @@ std::vector<Balloon> ReferenceBalloons(TSsParser& p, const TMessageItem& record)
   std::vector<Balloon> balloons;
   p.InputString(record.ScriptText);
   for (int i = 0; i < p.Count(); ++i) {
-    if (p.MarkUpType(i) == mtTag && TScriptRenderer::IsSurfaceTag(p.Str(i)))
-      TScriptRenderer::SurfaceNumber(p.Str(i));
+    if (p.MarkUpType(i) == mtTag && TScriptRenderer::IsSurfaceTag(p.Str(i))) SurfaceNumberOf(p.Str(i));
   }
   for (int i = 0; i < p.Count(); ++i) {
     const std::string text = p.Str(i);
@@ -196,7 +223,7 @@ std::vector<Balloon> ReferenceBalloons(TSsParser& p, const TMessageItem& record)
       } else if (tag == "\\_s") {
         s.synchronized = !s.synchronized;
       } else if (TScriptRenderer::IsSurfaceTag(tag)) {
-        std::int32_t n = TScriptRenderer::SurfaceNumber(tag);
+        std::int32_t n = SurfaceNumberOf(tag);
         if (s.synchronized)
           s.main_surface = s.partner_surface = n;
         else if (s.scope == 0)
@@ -246,7 +273,9 @@ std::string ReferenceRows(const std::vector<Balloon>& balloons, const TEdition& 
               "</td><td width=\"100%\">" + body + "</td></tr></table></div>";
     rows += "\r\n";
   }
-  return CrLfLines(CollapseBreaks(StripLeadingBreaks(rows)));
+  // Breaks opening a full-width cell go, then every run of breaks becomes one.
+  const std::string cell = "<td width=\"100%\">";
+  return CrLfLines(SubstituteBreakRuns(SubstituteBreakRuns(rows, cell, cell), "", "<br>"));
 }
 
 std::string Run(const std::string& what, const std::function<std::string()>& render) {
@@ -300,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool same =
           got == want || (got.rfind("program error: ", 0) == 0 && want.rfind("reference error: ", 0) == 0 &&
                           got.substr(15) == want.substr(17));
-      fuzz::Check(same, "the renderer differs from the algorithm", "got:  " + got + "\nwant: " + want);
+      fuzz::Check(same, "the renderer differs from the reference", "got:  " + got + "\nwant: " + want);
       // Whatever the record holds, the balloons hold only the renderer's
       // own elements and attributes. An error's text goes to a message
       // box, never into a page.

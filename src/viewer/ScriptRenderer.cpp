@@ -1,14 +1,15 @@
-// The renderer parses twice, not three times: the script, then the outputs joined.
-// A segment's own parse equals its slice of the joined parse when no parse
-// handler is set. A segment ends where the joined parse found a tag, so no
-// markup of the joined parse crosses its end; at that end the joined text
-// has the tag's backslash and the segment the end of the script, and every
-// pattern element fails at the end of the script just as it fails at a
-// backslash, except "%c", which stops there. A line that "%c" ends matched
-// in the joined parse too, and longer, which would have swallowed the
-// backslash. So every search inside the segment tries the same lines with
-// the same results. (A handler sees the rest of the text, which differs:
-// with one, each segment is parsed on its own.)
+// The renderer parses the script and then its outputs joined, and reads
+// the segments from the joined parse. That is safe when no parse handler is
+// set: a segment's own parse then equals its slice of the joined parse. A
+// segment ends where the joined parse found a tag, so no markup of the
+// joined parse crosses its end; at that end the joined text has the tag's
+// backslash and the segment the end of the script, and every pattern
+// element fails at the end of the script just as it fails at a backslash,
+// except "%c", which stops there. A line that "%c" ends matched in the
+// joined parse too, and longer, which would have swallowed the backslash.
+// So every search inside the segment tries the same lines with the same
+// results. A handler sees the rest of the text, which differs: with one,
+// each segment is parsed on its own.
 #include "viewer/ScriptRenderer.h"
 
 #include <vector>
@@ -28,40 +29,41 @@ namespace sorvandel {
 
 namespace {
 
-struct RenderState {
-  std::int32_t main_surface = 0;
-  std::int32_t partner_surface = 10;
-  int scope = 0;
-  bool synchronized = false;
-};
-
-// "\s[n]" and "\sn" with a plain ASCII number need none of the
-// replacements: removing "\s[" and "]", or "\s", leaves the number as it
-// stands. Anything else takes the replacements as written.
-std::int32_t SurfaceNumberOf(std::string_view tag) {
-  auto plain = [](std::string_view number) {
-    for (char c : number) {
-      if (static_cast<unsigned char>(c) >= 0x80 || c == '[' || c == ']' || c == '\\') return false;
+// What is left of a surface tag for its number: with a "[" in the tag,
+// the tag without every "\s[" and then without every "]"; else without
+// every "\s". No "\s[" holds a "]", and each character removed is a byte
+// of its own, so one pass over the characters removes both and leaves the
+// other characters as they were.
+std::string SurfaceNumberText(std::string_view tag) {
+  bool bracketed = false;
+  for (std::size_t i = 0; i < tag.size() && !bracketed; i += CharLength(tag, i)) bracketed = tag[i] == '[';
+  const std::string_view removed = bracketed ? "\\s[" : "\\s";
+  std::string number;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < tag.size();) {
+    const bool at_removed = tag.compare(i, removed.size(), removed) == 0;
+    if (!at_removed && !(bracketed && tag[i] == ']')) {
+      i += CharLength(tag, i);
+      continue;
     }
-    return true;
-  };
-  // Up to nine decimal digits, the common case, read as StrToInt reads them.
-  auto number_of = [](std::string_view number) {
-    std::int32_t value = 0;
-    if (number.empty() || number.size() > 9) return StrToInt(std::string(number));
-    for (char c : number) {
-      if (c < '0' || c > '9') return StrToInt(std::string(number));
-      value = value * 10 + (c - '0');
-    }
-    return value;
-  };
-  if (tag.size() > 4 && tag.substr(0, 3) == "\\s[" && tag.back() == ']') {
-    std::string_view number = tag.substr(3, tag.size() - 4);
-    if (plain(number)) return number_of(number);
-  } else if (tag.size() > 2 && tag.substr(0, 2) == "\\s" && plain(tag.substr(2))) {
-    return number_of(tag.substr(2));
+    number.append(tag, run, i - run);
+    i += at_removed ? removed.size() : 1;
+    run = i;
   }
-  return TScriptRenderer::SurfaceNumber(std::string(tag));
+  number.append(tag, run);
+  return number;
+}
+
+// Reads one to nine decimal digits as StrToInt reads them; false for any
+// other text.
+bool ReadShortDecimal(std::string_view digits, std::int32_t& value) {
+  if (digits.empty() || digits.size() > 9) return false;
+  value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
 }
 
 void AppendTagOutput(std::string& out, std::string_view tag, TLinkScratch& link_scratch) {
@@ -74,25 +76,6 @@ void AppendTagOutput(std::string& out, std::string_view tag, TLinkScratch& link_
     AppendUrlTagLinks(out, tag, link_scratch);
   }
   // every other tag vanishes
-}
-
-void ChangeState(std::string_view tag, RenderState& state) {
-  if (tag == "\\0" || tag == "\\h") {
-    state.scope = 0;
-  } else if (tag == "\\1" || tag == "\\u") {
-    state.scope = 1;
-  } else if (tag == "\\_s") {
-    state.synchronized = !state.synchronized;
-  } else if (TScriptRenderer::IsSurfaceTag(tag)) {
-    std::int32_t n = SurfaceNumberOf(tag);
-    if (state.synchronized) {
-      state.main_surface = state.partner_surface = n;
-    } else if (state.scope == 0) {
-      state.main_surface = n;
-    } else {
-      state.partner_surface = n;
-    }
-  }
 }
 
 // Where the links' outputs lie in the joined outputs, in order: [first, second).
@@ -177,6 +160,105 @@ bool MarkupInLinks(const TSsTokens& parsed, const LinkRanges& links) {
   return false;
 }
 
+// What a cell of a balloon's row holds.
+enum class Cell : unsigned char {
+  kNone,  // past the row's last cell
+  kMainPicture,
+  kPartnerPicture,
+  kBothPictures,   // the main character's, then the partner's
+  kBody,           // in a plain cell
+  kFullWidthBody,  // in the full-width cell
+};
+
+// A form of a balloon's row: its division's alignment, its table's
+// summary, its colour and its cells in order.
+struct BalloonForm {
+  std::string_view align, summary, colour;
+  Cell cells[3];
+};
+
+constexpr std::string_view kSynchronizedSummary = "シンクロナイズドセッション";
+constexpr std::string_view kCell = "<td>";  // a cell's start tag but the full-width cell's
+
+// In the ghost-placement mode the main character's balloons stand at the
+// right with the picture right of the text, the partner's at the left with
+// the picture left of it, and a synchronized balloon is centred between
+// the partner's picture and the main character's; in the left-aligned mode
+// every picture stands left of the text.
+constexpr BalloonForm kBalloonForms[] = {
+    // synchronized, ghost placement
+    {"center", kSynchronizedSummary, "#7FFFD4", {Cell::kPartnerPicture, Cell::kBody, Cell::kMainPicture}},
+    // synchronized, left-aligned
+    {"left", kSynchronizedSummary, "#7FFFD4", {Cell::kBothPictures, Cell::kFullWidthBody}},
+    // the main character, ghost placement
+    {"right", "\\0", "#FFB6C1", {Cell::kFullWidthBody, Cell::kMainPicture}},
+    // the main character, left-aligned
+    {"left", "\\0", "#FFB6C1", {Cell::kMainPicture, Cell::kFullWidthBody}},
+    // the partner, in either mode
+    {"left", "\\1", "#B0C4DE", {Cell::kPartnerPicture, Cell::kFullWidthBody}},
+};
+
+// The form that the state and the rendering mode choose, by its index.
+std::size_t BalloonFormIndex(bool synchronized, int scope, bool emulation) {
+  if (synchronized) return emulation ? 0 : 1;
+  if (scope == 0) return emulation ? 2 : 3;
+  return 4;
+}
+
+// A form's row as it is written: the fixed texts around the parts that
+// vary, each part a picture or the body (kBothPictures comes as its two
+// pictures), so that a row takes a few appends.
+struct RowTexts {
+  std::string fixed[4];  // before each part, and after the last
+  Cell parts[3] = {};
+  std::size_t part_count = 0;
+};
+
+RowTexts RowTextsOf(const BalloonForm& form) {
+  RowTexts row;
+  std::string* text = &row.fixed[0];
+  auto part = [&](Cell cell) {
+    row.parts[row.part_count] = cell;
+    text = &row.fixed[++row.part_count];
+  };
+  *text = "<div align=\"";
+  *text += form.align;
+  *text += "\"><table border=\"0\" summary=\"";
+  *text += form.summary;
+  *text += "\"><tr bgcolor=\"";
+  *text += form.colour;
+  *text += "\">";
+  for (const Cell cell : form.cells) {
+    if (cell == Cell::kNone) break;
+    *text += cell == Cell::kFullWidthBody ? kFullWidthCell : kCell;
+    if (cell == Cell::kBothPictures) {
+      part(Cell::kMainPicture);
+      part(Cell::kPartnerPicture);
+    } else {
+      part(cell);
+    }
+    *text += "</td>";
+  }
+  *text += "</tr></table></div>\r\n";
+  return row;
+}
+
+// The row texts of the form that the state and the rendering mode choose.
+const RowTexts& RowTextsFor(bool synchronized, int scope, bool emulation) {
+  static const std::vector<RowTexts> rows = [] {
+    std::vector<RowTexts> made;
+    for (const BalloonForm& form : kBalloonForms) made.push_back(RowTextsOf(form));
+    return made;
+  }();
+  return rows[BalloonFormIndex(synchronized, scope, emulation)];
+}
+
+// The index of the first tag at or after `from` in a parse, or its count.
+std::size_t NextTag(const std::vector<TSsTokens::Token>& tokens, std::size_t from) {
+  while (from < tokens.size() && tokens[from].type != mtTag) ++from;
+  return from;
+}
+
 }  // namespace
 
 TScriptRenderer::TScriptRenderer(TSsParser& parser, const TEdition& edition, ISurfacePictureSource* pictures,
@@ -197,10 +279,15 @@ bool TScriptRenderer::IsSurfaceTag(std::string_view text) {
   return second < text.size() && text[second] == 's';
 }
 
-std::int32_t TScriptRenderer::SurfaceNumber(const std::string& tag) {
-  std::string number = ContainsChars(tag, "[") ? ReplaceAllChars(ReplaceAllChars(tag, "\\s[", ""), "]", "")
-                                               : ReplaceAllChars(tag, "\\s", "");
-  return StrToInt(number);
+std::int32_t TScriptRenderer::SurfaceNumber(std::string_view tag) {
+  // "\s[n]" and "\sn" with n of up to nine decimal digits, the common
+  // shapes, leave n as it stands.
+  std::int32_t value = 0;
+  if (tag.substr(0, 2) == "\\s") {
+    const bool bracketed = tag.size() > 3 && tag[2] == '[' && tag.back() == ']';
+    if (ReadShortDecimal(bracketed ? tag.substr(3, tag.size() - 4) : tag.substr(2), value)) return value;
+  }
+  return StrToInt(SurfaceNumberText(tag));
 }
 
 TScriptRenderer::TGhostRendering& TScriptRenderer::GhostRendering(const std::string& ghost) {
@@ -234,181 +321,212 @@ std::string TScriptRenderer::ScriptToHtml(const TMessageItem& record) {
 
 void TScriptRenderer::AppendScriptHtml(std::string& out, const TMessageItem& record) {
   const std::string& ghost = record.IfGhost;
-  TScratch& w = scratch_;
-  parser_.Tokenize(record.ScriptText, w.script);
+  parser_.Tokenize(record.ScriptText, scratch_.script);
   TGhostRendering& cached = GhostRendering(ghost);
+  ExtractMissingSurfaces(ghost, cached);
+  JoinOutputs();
+  const bool strict = StrictLinkEscaping();
+  EscapeLinkMarkup(strict);
+  ParseJoinedOutputs(strict);
+  const bool own_parses = static_cast<bool>(parser_.OnParse);
+  if (CleansBodiesAsRowsAreMade(ghost)) {
+    TRows rows{out, ghost, cached, /*clean_bodies=*/true, own_parses};
+    AppendRows(rows);
+  } else {
+    scratch_.rows.clear();
+    TRows rows{scratch_.rows, ghost, cached, /*clean_bodies=*/false, own_parses};
+    AppendRows(rows);
+    // Every line ends in CR LF, also one a decoded link label broke.
+    out += CrLfLines(CollapseBreaks(StripLeadingBreaks(scratch_.rows)));
+  }
+}
 
-  // Every surface the script names must be in the cache before the page
-  // refers to it.
+// Every surface the script names must be in the cache before the page
+// refers to it.
+void TScriptRenderer::ExtractMissingSurfaces(const std::string& ghost, const TGhostRendering& cached) {
+  TScratch& w = scratch_;
   for (const auto& t : w.script.tokens) {
     if (t.type != mtTag) continue;
     const std::string_view tag = w.script.Str(t);
     if (!IsSurfaceTag(tag)) continue;
-    const std::int32_t n = SurfaceNumberOf(tag);
+    const std::int32_t n = SurfaceNumber(tag);
     w.file.assign(cached.file_prefix);
     w.file += IntToStr(n);
     w.file += kSurfaceCacheFileExtension;
     if (!SurfaceFileExists(w.file) && ExtractSurfaceImage(pictures_, settings_.SurfaceCacheDir, ghost, n))
       surface_file_exists_[w.file] = true;
   }
+}
 
-  // The outputs are read again as one script, so that text on both sides of
-  // a vanished tag meets and the kept tags cut the segments.
+// The outputs of the script's markups joined in order, with where the
+// links' outputs lie, and every CR LF pair removed. They are read again as
+// one script, so that text on both sides of a vanished tag meets and the
+// kept tags cut the segments.
+void TScriptRenderer::JoinOutputs() {
+  TScratch& w = scratch_;
   w.joined.clear();
-  LinkRanges& links = w.links;
-  links.clear();
+  w.links.clear();
   for (const auto& t : w.script.tokens) {
+    const std::string_view text = w.script.Str(t);
+    if (t.type != mtTag) {
+      AppendEscapedHtmlText(w.joined, text);
+      continue;
+    }
     const std::size_t begin = w.joined.size();
-    if (t.type == mtTag)
-      AppendTagOutput(w.joined, w.script.Str(t), w.link);
-    else
-      AppendEscapedHtmlText(w.joined, w.script.Str(t));
-    if (t.type == mtTag && w.joined.size() > begin && w.script.Str(t).substr(0, 4) == "\\URL")
-      links.emplace_back(begin, w.joined.size());
+    AppendTagOutput(w.joined, text, w.link);
+    if (w.joined.size() > begin && text.substr(0, 4) == "\\URL") w.links.emplace_back(begin, w.joined.size());
   }
-  if (w.joined.find('\r') != std::string::npos) RemoveCrLf(w.joined, links);
-  // The links come out of that reading as text. Their backslashes are
-  // references already; a "%" in them that a meta pattern would take is
-  // written as one too, and any other "%" stays. With a handler, or with
-  // escapes read otherwise, every "%" and every byte 0x5C goes.
-  const bool strict = static_cast<bool>(parser_.OnParse) || !parser_.LeaveEscape || parser_.EscapeInvalidMeta;
-  if (!links.empty()) {
-    std::vector<std::size_t>& at = w.markup_bytes;
-    LinkMarkupBytes(w.joined, links, strict, at);
-    if (!strict && !at.empty()) {
-      std::vector<bool>& meta = w.metas;
-      parser_.MatchMetas(w.joined, at, meta);
-      std::size_t kept = 0;
-      for (std::size_t k = 0; k < at.size(); ++k) {
-        if (meta[k]) at[kept++] = at[k];
-      }
-      at.resize(kept);
+  if (w.joined.find('\r') != std::string::npos) RemoveCrLf(w.joined, w.links);
+}
+
+// The links must come out of the second parse as text. Their backslashes
+// are references already; a "%" in them that a meta pattern would take is
+// written as one too, and any other "%" stays. With a handler, or with
+// escapes read otherwise, every "%" and every byte 0x5C goes.
+bool TScriptRenderer::StrictLinkEscaping() const {
+  return static_cast<bool>(parser_.OnParse) || !parser_.LeaveEscape || parser_.EscapeInvalidMeta;
+}
+
+void TScriptRenderer::EscapeLinkMarkup(bool strict) {
+  TScratch& w = scratch_;
+  if (w.links.empty()) return;
+  std::vector<std::size_t>& at = w.markup_bytes;
+  LinkMarkupBytes(w.joined, w.links, strict, at);
+  if (!strict && !at.empty()) {
+    parser_.MatchMetas(w.joined, at, w.metas);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      if (w.metas[k]) at[kept++] = at[k];
     }
-    WriteAsReferences(w.joined, links, at, w.referenced);
+    at.resize(kept);
   }
+  WriteAsReferences(w.joined, w.links, at, w.referenced);
+}
+
+// The second parse. Should it still find a markup in a link, every "%" and
+// every byte 0x5C there becomes a reference and the text is parsed again:
+// only pattern lines that read the references themselves, or whose literal
+// bytes end a markup inside a double-byte character, get there.
+void TScriptRenderer::ParseJoinedOutputs(bool strict) {
+  TScratch& w = scratch_;
   parser_.Tokenize(w.joined, w.parsed);
-  if (!strict && MarkupInLinks(w.parsed, links)) {
-    // Only pattern lines that read the references themselves, or whose
-    // literal bytes end a markup inside a double-byte character, get here.
-    LinkMarkupBytes(w.joined, links, true, w.markup_bytes);
-    WriteAsReferences(w.joined, links, w.markup_bytes, w.referenced);
-    parser_.Tokenize(w.joined, w.parsed);
-  }
+  if (strict || !MarkupInLinks(w.parsed, w.links)) return;
+  LinkMarkupBytes(w.joined, w.links, true, w.markup_bytes);
+  WriteAsReferences(w.joined, w.links, w.markup_bytes, w.referenced);
+  parser_.Tokenize(w.joined, w.parsed);
+}
 
-  // A line break left in a body, or one (or a NUL) that a picture's path or
-  // name brings, takes the clean-ups as written over the whole rows; the
-  // common case cleans each body as its row is made, straight into `out`.
-  const bool plain = !HasLineBreakOrNul(w.joined) && !HasLineBreakOrNul(ghost) &&
-                     !HasLineBreakOrNul(settings_.SurfaceCacheDir) &&
-                     settings_.SurfaceCacheDir.find('<') == std::string::npos;
-  std::string& rows = plain ? out : w.rows;
-  if (!plain) rows.clear();
-  const bool handler = static_cast<bool>(parser_.OnParse);
-  const bool emulation = settings_.Emulation;
-  RenderState state;
+// The clean-ups over the whole rows, and CrLfLines after them, are needed
+// when a line break is left in the outputs, or when a picture's path or
+// name brings one (or a NUL) or its path a "<". Otherwise the rows' own
+// markup and pictures hold no break and no full-width cell but the one
+// that opens a body, so each body is cleaned as its row is made, straight
+// into the page, to the same bytes.
+bool TScriptRenderer::CleansBodiesAsRowsAreMade(const std::string& ghost) const {
+  return !HasLineBreakOrNul(scratch_.joined) && !HasLineBreakOrNul(ghost) &&
+         !HasLineBreakOrNul(settings_.SurfaceCacheDir) &&
+         settings_.SurfaceCacheDir.find('<') == std::string::npos;
+}
 
-  // Segments: the first holds what precedes the first tag; every tag starts
-  // another.
-  const auto& joined_tokens = w.parsed.tokens;
-  const std::size_t count = joined_tokens.size();
-  for (std::size_t first = 0, segment = 0;; ++segment) {
-    std::size_t end = segment == 0 ? first : first + 1;
-    while (end < count && joined_tokens[end].type != mtTag) ++end;
-
-    const TSsTokens* seg = &w.parsed;
-    std::size_t seg_first = first, seg_end = end;
-    if (handler) {
-      const std::size_t from = first < end ? joined_tokens[first].begin : 0;
-      const std::size_t to = first < end ? joined_tokens[end - 1].end : 0;
-      w.segment_text.assign(w.parsed.text, from, to - from);
-      parser_.Tokenize(w.segment_text, w.segment);
-      seg = &w.segment;
-      seg_first = 0;
-      seg_end = w.segment.tokens.size();
-    }
-
-    w.body.clear();
-    for (std::size_t i = seg_first; i < seg_end; ++i) {
-      const auto& t = seg->tokens[i];
-      if (t.type != mtTag) w.body += seg->Str(t);
-    }
-    if (w.body.find("\\\\") != std::string::npos) w.body = ReplaceAllChars(w.body, "\\\\", "\\");
-    // A lead byte that its body leaves without a second byte (a script cut
-    // inside a character, or one whose second byte was escaped or was a
-    // removed line break) would take the next byte of the page, the "<" of
-    // a break or of the cell's end, into a character in a browser that pairs
-    // it anyway. Only the body's own bytes decide, after every parse.
-    WriteLoneLeadBytesAsReferences(w.body, w.lone_lead);
-    if (seg_first < seg_end && seg->tokens[seg_first].type == mtTag)
-      ChangeState(seg->Str(seg->tokens[seg_first]), state);
-
-    if (!OnlyBreaks(w.body)) {
-      // Only the pictures a balloon shows are asked for.
-      auto a = [&]() -> const std::string& {
-        return CachedSurfaceImageTag(cached, state.main_surface, ghost);
-      };
-      auto k = [&]() -> const std::string& {
-        return CachedSurfaceImageTag(cached, state.partner_surface, ghost);
-      };
-      auto body = [&](bool after_full_width_cell) {
-        if (plain)
-          AppendCleanBody(rows, w.body, after_full_width_cell);
-        else
-          rows += w.body;
-      };
-      if (state.synchronized) {
-        if (emulation) {
-          rows +=
-              "<div align=\"center\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
-              "bgcolor=\"#7FFFD4\"><td>";
-          rows += k();
-          rows += "</td><td>";
-          body(false);
-          rows += "</td><td>";
-          rows += a();
-          rows += "</td></tr></table></div>";
-        } else {
-          rows +=
-              "<div align=\"left\"><table border=\"0\" summary=\"シンクロナイズドセッション\"><tr "
-              "bgcolor=\"#7FFFD4\"><td>";
-          rows += a();
-          rows += k();
-          rows += "</td><td width=\"100%\">";
-          body(true);
-          rows += "</td></tr></table></div>";
-        }
-      } else if (state.scope == 0) {
-        if (emulation) {
-          rows +=
-              "<div align=\"right\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td "
-              "width=\"100%\">";
-          body(true);
-          rows += "</td><td>";
-          rows += a();
-          rows += "</td></tr></table></div>";
-        } else {
-          rows += "<div align=\"left\"><table border=\"0\" summary=\"\\0\"><tr bgcolor=\"#FFB6C1\"><td>";
-          rows += a();
-          rows += "</td><td width=\"100%\">";
-          body(true);
-          rows += "</td></tr></table></div>";
-        }
-      } else {
-        rows += "<div align=\"left\"><table border=\"0\" summary=\"\\1\"><tr bgcolor=\"#B0C4DE\"><td>";
-        rows += k();
-        rows += "</td><td width=\"100%\">";
-        body(true);
-        rows += "</td></tr></table></div>";
-      }
-      rows += "\r\n";
-    }
-    if (end >= count) break;
+// The segments of the joined parse in order, a row for each that shows
+// text: the first segment holds what precedes the first tag, and every tag
+// opens another. This and the steps of a segment below are inline: they
+// run for every segment of every message, where calls would cost.
+inline void TScriptRenderer::AppendRows(TRows& rows) {
+  const auto& tokens = scratch_.parsed.tokens;
+  TRenderState state;
+  std::size_t first = 0, end = NextTag(tokens, 0);
+  for (;;) {
+    AppendSegmentRow(rows, first, end, state);
+    if (end == tokens.size()) break;
     first = end;
+    end = NextTag(tokens, first + 1);
   }
+}
 
-  if (!plain) {
-    // Every line ends in CR LF, also one a decoded link label broke.
-    out += CrLfLines(CollapseBreaks(StripLeadingBreaks(rows)));
+// The segment of the markups [first, end) of the joined parse: its tag
+// changes the state, and its body, unless it holds only line breaks, gives
+// a row in the state after the change.
+inline void TScriptRenderer::AppendSegmentRow(TRows& rows, std::size_t first, std::size_t end,
+                                              TRenderState& state) {
+  const TSsTokens& segment = SegmentParse(rows, first, end);
+  MakeBody(segment, first, end);
+  if (first < end && segment.tokens[first].type == mtTag)
+    ChangeState(segment.Str(segment.tokens[first]), state);
+  if (!OnlyBreaks(scratch_.body)) AppendBalloonRow(rows, state);
+}
+
+// The segment's markups: a slice of the joined parse, or with a parse
+// handler the segment's own parse, which `first` and `end` then index.
+inline const TSsTokens& TScriptRenderer::SegmentParse(const TRows& rows, std::size_t& first,
+                                                      std::size_t& end) {
+  TScratch& w = scratch_;
+  if (!rows.own_parses) return w.parsed;
+  const auto& tokens = w.parsed.tokens;
+  const std::size_t from = first < end ? tokens[first].begin : 0;
+  const std::size_t to = first < end ? tokens[end - 1].end : 0;
+  w.segment_text.assign(w.parsed.text, from, to - from);
+  parser_.Tokenize(w.segment_text, w.segment);
+  first = 0;
+  end = w.segment.tokens.size();
+  return w.segment;
+}
+
+// The body of a segment, into scratch_.body: the texts of its markups that
+// are not tags, with every "\\" as "\".
+inline void TScriptRenderer::MakeBody(const TSsTokens& segment, std::size_t first, std::size_t end) {
+  std::string& body = scratch_.body;
+  body.clear();
+  for (std::size_t i = first; i < end; ++i) {
+    const auto& t = segment.tokens[i];
+    if (t.type != mtTag) body += segment.Str(t);
+  }
+  if (body.find("\\\\") != std::string::npos) body = ReplaceAllChars(body, "\\\\", "\\");
+  // A lead byte that its body leaves without a second byte (a script cut
+  // inside a character, or one whose second byte was escaped or was a
+  // removed line break) would take the next byte of the page, the "<" of
+  // a break or of the cell's end, into a character in a browser that pairs
+  // it anyway. Only the body's own bytes decide, after every parse.
+  WriteLoneLeadBytesAsReferences(body, scratch_.lone_lead);
+}
+
+inline void TScriptRenderer::ChangeState(std::string_view tag, TRenderState& state) {
+  if (tag == "\\0" || tag == "\\h") {
+    state.scope = 0;
+  } else if (tag == "\\1" || tag == "\\u") {
+    state.scope = 1;
+  } else if (tag == "\\_s") {
+    state.synchronized = !state.synchronized;
+  } else if (IsSurfaceTag(tag)) {
+    const std::int32_t n = SurfaceNumber(tag);
+    if (state.synchronized) {
+      state.main_surface = state.partner_surface = n;
+    } else if (state.scope == 0) {
+      state.main_surface = n;
+    } else {
+      state.partner_surface = n;
+    }
+  }
+  // any other tag changes nothing
+}
+
+// The row of the body in scratch_.body, in the form that the state and the
+// rendering mode choose. Only the pictures a balloon shows are asked for.
+inline void TScriptRenderer::AppendBalloonRow(TRows& rows, const TRenderState& state) {
+  const RowTexts& row = RowTextsFor(state.synchronized, state.scope, settings_.Emulation);
+  std::string& out = rows.text;
+  out += row.fixed[0];
+  for (std::size_t i = 0; i < row.part_count; ++i) {
+    const Cell part = row.parts[i];
+    if (part == Cell::kMainPicture)
+      out += CachedSurfaceImageTag(rows.cached, state.main_surface, rows.ghost);
+    else if (part == Cell::kPartnerPicture)
+      out += CachedSurfaceImageTag(rows.cached, state.partner_surface, rows.ghost);
+    else if (rows.clean_bodies)
+      AppendCleanBody(out, scratch_.body, part == Cell::kFullWidthBody);
+    else
+      out += scratch_.body;
+    out += row.fixed[i + 1];
   }
 }
 

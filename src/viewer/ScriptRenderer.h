@@ -37,11 +37,45 @@ class TScriptRenderer {
   // ScriptToHtml's text appended to `out` (the page being made).
   void AppendScriptHtml(std::string& out, const TMessageItem& record);
 
-  static std::int32_t SurfaceNumber(const std::string& tag);
+  // The number a surface tag names; raises EConvertError when it names none.
+  static std::int32_t SurfaceNumber(std::string_view tag);
   static bool IsSurfaceTag(std::string_view text);
 
  private:
   struct TGhostRendering;
+  // Who speaks and which surfaces the two characters show; the tag that
+  // opens a segment changes it for that segment's row and the rest.
+  struct TRenderState {
+    std::int32_t main_surface = 0;
+    std::int32_t partner_surface = 10;
+    int scope = 0;  // 0 the main character, 1 the partner
+    bool synchronized = false;
+  };
+  // What the rows of one message are made with.
+  struct TRows {
+    std::string& text;  // the rows are appended to it
+    const std::string& ghost;
+    TGhostRendering& cached;
+    bool clean_bodies;  // each body is cleaned as its row is made
+    bool own_parses;    // each segment is parsed on its own
+  };
+
+  // The steps of AppendScriptHtml, in order.
+  void ExtractMissingSurfaces(const std::string& ghost, const TGhostRendering& cached);
+  void JoinOutputs();
+  bool StrictLinkEscaping() const;
+  void EscapeLinkMarkup(bool strict);
+  void ParseJoinedOutputs(bool strict);
+  bool CleansBodiesAsRowsAreMade(const std::string& ghost) const;
+  // With its pieces, inline: they are defined and called in the renderer's
+  // source only, for every segment of every message.
+  inline void AppendRows(TRows& rows);
+  inline void AppendSegmentRow(TRows& rows, std::size_t first, std::size_t end, TRenderState& state);
+  inline const TSsTokens& SegmentParse(const TRows& rows, std::size_t& first, std::size_t& end);
+  inline void MakeBody(const TSsTokens& segment, std::size_t first, std::size_t end);
+  static inline void ChangeState(std::string_view tag, TRenderState& state);
+  inline void AppendBalloonRow(TRows& rows, const TRenderState& state);
+
   bool SurfaceFileExists(const std::string& file);
   TGhostRendering& GhostRendering(const std::string& ghost);
   const std::string& CachedSurfaceImageTag(TGhostRendering& ghost_rendering, int surface,

@@ -110,18 +110,40 @@ std::size_t SkipBreaks(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-// `text` with the run of breaks right after every `tag` removed; each
-// search for the next tag goes on where the last run ended.
-std::string DropBreaksAfter(const std::string& text, std::string_view tag) {
+// Where the clean-ups drop the run of breaks that follows, as bits.
+constexpr unsigned kBreaksAfterCells = 1;   // every full-width cell's start tag
+constexpr unsigned kBreaksAfterBreaks = 2;  // every break, so that each run becomes one
+constexpr unsigned kBreaksAtStart = 4;      // the start of a text that follows such a start tag
+
+// The one rule behind both clean-ups: `text` appended with the run of
+// breaks after each of the places `dropped` names removed, each search for
+// the next place going on where the last run ended. A run dropped leaves
+// the tag before it, so it joins no runs and makes no tag, and neither tag
+// can begin inside the other: dropping both kinds in one pass drops what
+// StripLeadingBreaks and then CollapseBreaks drop.
+void AppendDroppingBreaks(std::string& out, std::string_view text, unsigned dropped) {
+  std::size_t run = (dropped & kBreaksAtStart) != 0 ? SkipBreaks(text, 0) : 0;
+  std::size_t i = run;
+  for (std::size_t at = text.find('<', i); at != text.npos; at = text.find('<', i)) {
+    std::size_t kept = 0;  // the bytes of the tag that the run follows
+    if ((dropped & kBreaksAfterCells) != 0 && text.compare(at, kFullWidthCell.size(), kFullWidthCell) == 0)
+      kept = kFullWidthCell.size();
+    else if ((dropped & kBreaksAfterBreaks) != 0 && text.compare(at, kBreak.size(), kBreak) == 0)
+      kept = kBreak.size();
+    if (kept == 0) {
+      i = at + 1;
+      continue;
+    }
+    out.append(text.substr(run, at + kept - run));
+    i = run = SkipBreaks(text, at + kept);
+  }
+  out.append(text.substr(run));
+}
+
+std::string DroppingBreaks(const std::string& text, unsigned dropped) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, i)) {
-    const std::size_t after = at + tag.size();
-    out.append(text, i, after - i);
-    i = SkipBreaks(text, after);
-  }
-  out.append(text, i, std::string::npos);
+  AppendDroppingBreaks(out, text, dropped);
   return out;
 }
 
@@ -202,9 +224,9 @@ std::string LinkLabel(const std::string& address) {
   return std::move(scratch.decoded);
 }
 
-std::string StripLeadingBreaks(const std::string& text) { return DropBreaksAfter(text, kFullWidthCell); }
+std::string StripLeadingBreaks(const std::string& text) { return DroppingBreaks(text, kBreaksAfterCells); }
 
-std::string CollapseBreaks(const std::string& text) { return DropBreaksAfter(text, kBreak); }
+std::string CollapseBreaks(const std::string& text) { return DroppingBreaks(text, kBreaksAfterBreaks); }
 
 bool OnlyBreaks(std::string_view body) {
   if (body.size() % kBreak.size() != 0) return false;
@@ -215,23 +237,8 @@ bool OnlyBreaks(std::string_view body) {
 }
 
 void AppendCleanBody(std::string& out, std::string_view body, bool after_full_width_cell) {
-  std::size_t i = after_full_width_cell ? SkipBreaks(body, 0) : 0;
-  while (i < body.size()) {
-    const std::size_t at = body.find('<', i);
-    if (at == body.npos) break;
-    out.append(body.substr(i, at - i));
-    if (body.substr(at, kFullWidthCell.size()) == kFullWidthCell) {
-      out += kFullWidthCell;
-      i = SkipBreaks(body, at + kFullWidthCell.size());
-    } else if (body.substr(at, kBreak.size()) == kBreak) {
-      out += kBreak;
-      i = SkipBreaks(body, at + kBreak.size());
-    } else {
-      out += '<';
-      i = at + 1;
-    }
-  }
-  if (i < body.size()) out.append(body.substr(i));
+  AppendDroppingBreaks(
+      out, body, kBreaksAfterCells | kBreaksAfterBreaks | (after_full_width_cell ? kBreaksAtStart : 0u));
 }
 
 }  // namespace sorvandel

@@ -239,6 +239,38 @@ TEST_F(RendererTest, SurfaceTagsAreToldBySecondCharacterAndReadAsNumbers) {
   EXPECT_EQ(TMainForm::SurfaceNumber("\\s[-1]"), -1);
 }
 
+// With a "[" in the tag every "\s[" goes and then every "]", else every
+// "\s", matching whole characters only; StrToInt reads what is left.
+TEST_F(RendererTest, SurfaceNumberRemovesTheTagAroundTheNumberByWholeCharacters) {
+  const std::pair<const char*, std::int32_t> numbers[] = {
+      {"\\s[1]2]", 12},
+      {"\\s[\\s[3]]", 3},
+      {"\\s\\s5", 5},
+      {"\\s[ 7]", 7},
+      {"\\s[0x1F]", 31},
+      {"\\s[+2", 2},
+      {"\\s[123456789]", 123456789},
+      {"\\s[2147483647]", 2147483647},
+  };
+  for (const auto& [tag, number] : numbers) EXPECT_EQ(TMainForm::SurfaceNumber(tag), number) << tag;
+  // Left over: a "]" where the tag holds no "[", and the "[" and "]" that
+  // are second bytes of double-byte characters.
+  const std::pair<const char*, const char*> failures[] = {
+      {"\\s]5", "']5' is not a valid integer value"},
+      {"\\s\x81[5", "'\x81[5' is not a valid integer value"},
+      {"\\s[\x81]]", "'\x81]' is not a valid integer value"},
+      {"\\s[2147483648]", "'2147483648' is not a valid integer value"},
+  };
+  for (const auto& [tag, message] : failures) {
+    try {
+      TMainForm::SurfaceNumber(tag);
+      ADD_FAILURE() << tag;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+}
+
 TEST_F(RendererTest, SurfaceThatIsNoNumberEndsTheRendering) {
   form.SsParser.TagPattern = {"\\s[%c]", "\\s", "\\h"};
   for (auto [script, message] : {std::pair{"\\h\\s[smile]x", "'smile' is not a valid integer value"},
