@@ -375,9 +375,28 @@ TControl* TForm::FindControl(HWND hwnd) const {
 }
 
 void TForm::SetDefaultButton(TButton* button) {
-  if (default_button_ != nullptr) SendMessageW(default_button_->Handle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   default_button_ = button;
-  if (button != nullptr) SendMessageW(button->Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  look_set_ = false;
+  ShowDefaultLook();
+}
+
+TButton* TForm::ActiveDefaultButton() const {
+  if (auto* focused = dynamic_cast<TButton*>(FindControl(GetFocus()))) return focused;
+  return default_button_;
+}
+
+void TForm::ShowDefaultLook() {
+  const HWND focus = GetFocus();
+  if (look_set_ && focus == look_focus_) return;
+  look_focus_ = focus;
+  look_set_ = true;
+  const TButton* active = ActiveDefaultButton();
+  for (TControl* control : controls_) {
+    if (dynamic_cast<TButton*>(control) == nullptr) continue;
+    const LONG_PTR look = control == active ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((GetWindowLongPtrW(control->Handle(), GWL_STYLE) & BS_TYPEMASK) != look)
+      SendMessageW(control->Handle(), BM_SETSTYLE, static_cast<WPARAM>(look), TRUE);
+  }
 }
 
 void TForm::Show() { ShowWindow(Handle(), SW_SHOW); }
@@ -392,6 +411,7 @@ int TForm::ShowModal() {
   ShowWindow(Handle(), SW_SHOW);
   SetForegroundWindow(Handle());
   if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
+  ShowDefaultLook();
 
   bool quit = false;
   WPARAM quit_code = 0;
@@ -406,11 +426,13 @@ int TForm::ShowModal() {
       ModalResult = mrCancel;
       break;
     }
-    if (IsMnemonicMessage(msg) || IsArrowMessage(msg) || IsMemoEscapeMessage(msg)) continue;
-    if (!IsDialogMessageW(Handle(), &msg)) {
+    if (!IsMnemonicMessage(msg) && !IsArrowMessage(msg) && !IsMemoEscapeMessage(msg) &&
+        !IsButtonEnterMessage(msg) && !IsDialogMessageW(Handle(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
+    // Whichever way the focus moved, the default look follows it.
+    ShowDefaultLook();
   }
   // The owner comes back before the form goes, so that it is activated.
   if (disable_owner) EnableWindow(owner, TRUE);
@@ -535,6 +557,14 @@ bool TForm::IsMemoEscapeMessage(const MSG& msg) {
   return true;
 }
 
+bool TForm::IsButtonEnterMessage(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+  auto* button = dynamic_cast<TButton*>(FindControl(msg.hwnd));
+  if (button == nullptr || !IsWindowEnabled(button->Handle())) return false;
+  SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+  return true;
+}
+
 LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_NEXTDLGCTL: {
@@ -568,8 +598,14 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (TControl* control = FindControl(header->hwndFrom)) return control->OnNotify(header);
       return 0;
     }
-    case DM_GETDEFID:
-      return default_button_ != nullptr ? MAKELRESULT(default_button_->Id(), DC_HASDEFID) : 0;
+    case DM_GETDEFID: {
+      const TButton* active = ActiveDefaultButton();
+      return active != nullptr ? MAKELRESULT(active->Id(), DC_HASDEFID) : 0;
+    }
+    case DM_SETDEFID:
+      // The dialog manager's guess on Tab; the form keeps its own.
+      look_set_ = false;
+      return TRUE;
     case WM_CLOSE:
       ModalResult = mrCancel;
       return 0;

@@ -236,7 +236,9 @@ class TForm : public TWindow {
 
   TModalResult ModalResult = mrNone;
   // Enter clicks the default button, Escape the cancel button; with none,
-  // the key does nothing.
+  // the key does nothing. While a button has the focus, however it came
+  // there, it is the default in the form's default button's place: it has
+  // the default look and Enter clicks it.
   void SetDefaultButton(TButton* button);
   void SetCancelButton(TButton* button) { cancel_button_ = button; }
   TButton* DefaultButton() const { return default_button_; }
@@ -280,6 +282,17 @@ class TForm : public TWindow {
   // True when `msg` is that key and is used up.
   bool IsMemoEscapeMessage(const MSG& msg);
 
+  // Enter on a button of the form clicks that button; true when `msg` is
+  // that key and is used up.
+  bool IsButtonEnterMessage(const MSG& msg);
+
+  // The button that Enter clicks now: the focused button, else the default
+  // button (may be none).
+  TButton* ActiveDefaultButton() const;
+  // Gives the active default button the default look and every other
+  // button the plain one, when the focus has moved since the last call.
+  void ShowDefaultLook();
+
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
@@ -290,6 +303,9 @@ class TForm : public TWindow {
   TButton* default_button_ = nullptr;
   TButton* cancel_button_ = nullptr;
   HWND focus_ = nullptr;  // restored when the form is activated again
+  // The focus that the buttons' look was last set for, while it holds.
+  HWND look_focus_ = nullptr;
+  bool look_set_ = false;
 };
 
 }  // namespace sorvandel

@@ -20,8 +20,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // For a file the user owns: the bytes go into a new file beside it, which
 // then takes its place whole, so that the file is always either the old one
 // or the new one, even when the disk fills or the program is killed. A file
-// that was there keeps its attributes. EFCreateError as above; the old file
-// is then as it was and the new one is gone.
+// that was there keeps its attributes; a read-only one refuses the write.
+// EFCreateError as above; the old file is then as it was and the new one is
+// gone, or, should the old one have gone from under the name meanwhile, the
+// new one is left beside it rather than lost.
 void ReplaceFileBytes(const std::string& path, const std::string& bytes);
 
 // A file is there (not a folder).

@@ -102,16 +102,15 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   const DWORD old = GetFileAttributesW(target.c_str());
   const bool exists = old != INVALID_FILE_ATTRIBUTES;
   // A read-only file refuses the write, as it refuses one in place; a
-  // folder of the name is no file to replace (the replace would move it
-  // aside).
+  // folder of the name is no file to replace.
   if (exists && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     throw EFCreateError(CreateErrorText(path));
-  // The attributes the new file takes over from the old one; ReplaceFileW
-  // does not keep them everywhere (Wine's does not).
+  // The attributes the new file takes over from the old one: it is made
+  // with them, and the rename keeps them.
   const DWORD kept = exists ? old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
                             : 0;
-  // Beside the file, so that the replace stays on its volume.
+  // Beside the file, so that the rename stays on its volume.
   const std::wstring temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
   ScopedHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -119,20 +118,24 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   bool ok = WriteAll(file.Get(), bytes);
   ok = ok && FlushFileBuffers(file.Get());
   ok = CloseHandle(file.Release()) && ok;
-  if (ok) {
-    if (exists)
-      ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr);
-    else
-      ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  }
   if (!ok) {
     DeleteFileW(temp.c_str());
     throw EFCreateError(CreateErrorText(path));
   }
-  const DWORD now = GetFileAttributesW(target.c_str());
-  if (kept != 0 && now != INVALID_FILE_ATTRIBUTES && (now & kept) != kept)
-    SetFileAttributesW(target.c_str(), now | kept);
+  // One rename onto the name: the name holds the old file until it holds
+  // the new one. (ReplaceFileW is two steps under Wine, with a moment in
+  // between when there is no file of the name at all.)
+  if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+  // A copy goes only while the other one is known to be under the name.
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    DeleteFileW(temp.c_str());
+  } else if (GetLastError() == ERROR_FILE_NOT_FOUND &&
+             MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    // The old file went but the new one did not come; now it has.
+    return;
+  }
+  // Otherwise the new file stays beside the name, the only copy left.
+  throw EFCreateError(CreateErrorText(path));
 }
 
 bool FileExists(const std::string& path) {

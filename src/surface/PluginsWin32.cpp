@@ -88,7 +88,17 @@ TSppPlugin::TSppPlugin(const std::string& file_name) : FileName(file_name) {
   try {
     // Through the wide API with code page 932, as every path of the
     // program: the ANSI code page need not be Shift_JIS.
-    Handle = LoadLibraryW(ShiftJisToWide(FileName).c_str());
+    const std::wstring path = ShiftJisToWide(FileName);
+    // The load runs the plug-in's own DllMain, guarded as its exports are.
+    // A fault there that the system's loader does not take for a failed
+    // load itself is one all the same: the DLL is no plug-in to use.
+    HMODULE handle = nullptr;
+    try {
+      GuardedCall([&] { handle = LoadLibraryW(path.c_str()); });
+    } catch (const EExternal&) {
+      handle = nullptr;
+    }
+    Handle = handle;
     if (Handle == nullptr) throw ESppException("Error loading " + FileName);
     BindVersion();
   } catch (...) {
@@ -138,8 +148,12 @@ void TSppPlugin::Release() {
       throw;
     }
   }
-  if (Handle != nullptr && !FreeLibrary(std::exchange(Handle, nullptr)))
-    throw ESppException("Error unloading module " + FileName);
+  if (Handle == nullptr) return;
+  // Freeing runs its DllMain once more.
+  HMODULE handle = std::exchange(Handle, nullptr);
+  BOOL freed = FALSE;
+  GuardedCall([&] { freed = FreeLibrary(handle); });
+  if (!freed) throw ESppException("Error unloading module " + FileName);
 }
 
 std::unique_ptr<TSppImage> TSppPlugin::GetImage(const std::string& ghost, std::int32_t surface,

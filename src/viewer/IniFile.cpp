@@ -185,13 +185,14 @@ class TProfileDocument {
       Append("[" + section + "]");
       Append(key + "=" + value);
     } else if (std::size_t at = FindKey(lines_, begin, end, key); at != std::string::npos) {
-      // The name keeps the spelling the file gave it. A line that reads as
-      // it would be written keeps its bytes, which may hold characters
-      // Shift_JIS has none for.
+      // A line that already reads as the value keeps its bytes, whatever
+      // its blanks and quotes: they may hold characters that Shift_JIS has
+      // none for, which a rewrite would lose. Otherwise the name keeps the
+      // spelling the file gave it.
       Line& line = lines_[at];
-      std::string text = ParseKeyLine(line.text).name + "=" + value;
-      if (text == line.text) return;
-      line.text = std::move(text);
+      const KeyLine old = ParseKeyLine(line.text);
+      if (old.value && Clip(*old.value) == Clip(Unquote(Trim(value)))) return;
+      line.text = old.name + "=" + value;
       line.changed = true;
     } else {
       // After the section's last line that is not blank, so that the blank

@@ -4,8 +4,9 @@
 // order mark is read as UTF-16 and written back so, as the profile functions
 // do, and one that begins with the UTF-8 mark (Notepad writes one) is read
 // as UTF-8 and written back so, with its mark. A write keeps every byte of
-// the lines it does not change, so a character that Shift_JIS cannot hold
-// stays on the lines no key changed; the file is replaced whole, never cut.
+// the lines it does not change, and of a line that already reads as the
+// value written, so a character that Shift_JIS cannot hold stays on the
+// lines whose values stay the same; the file is replaced whole, never cut.
 #pragma once
 
 #include <chrono>

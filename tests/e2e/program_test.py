@@ -134,11 +134,16 @@ class Case:
         with open(self.path("long%d.html" % n), "rb") as fh:
             return fh.read().decode(SJIS)
 
-    def run(self, steps, program="Velmoria_IE_rec.exe"):
+    def run(self, steps, program="Velmoria_IE_rec.exe", locale=None):
+        """Runs the driver on the steps; the program runs in Wine's en-US
+        locale, or in `locale` (such as "ja_JP.UTF-8") when given."""
         script = os.path.join(self.dir, "script.txt")
         with open(script, "w", encoding="utf-8") as fh:
             fh.write("\n".join(steps) + "\n")
         env = dict(os.environ, SORVANDEL_TEST_RECORD=win(self.record_file))
+        env.pop("SORVANDEL_WINE_LOCALE", None)
+        if locale:
+            env["SORVANDEL_WINE_LOCALE"] = locale
         cmd = [self.args.wine[0], self.args.wine[1], self.args.driver, self.wpath(program), win(script)]
         result = subprocess.run(cmd, capture_output=True, timeout=180, env=env)
         self.output = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
@@ -236,23 +241,26 @@ def missing_tagpat(c):
 
 def log_load(c, program="Velmoria_IE_rec.exe"):
     """The log file load writes the pages with the page count of the
-    settings, dates in the user's locale format, and shows page 0."""
+    settings, dates in the user's locale format (en-US, then Japanese), and
+    shows page 0."""
     shutil.copyfile(FIXTURE_LOG, c.path("log.txt"))
-    c.write_settings(SET_PLUGINS + "1PageCount=3\n")
-    c.run(["start", "main", "command log-load", "sync", "sleep 500", "close", "exit"], program)
-    pages = sorted(f for f in os.listdir(c.program_dir) if f.startswith("long"))
-    c.expect(pages == ["long0.html", "long1.html", "long2.html"], "pages written: %r" % pages)
-    page0 = c.wpath("long0.html")
-    c.expect_record("navigate " + page0)
-    c.expect_record("go " + page0)
-    c.expect_record("status 読み込み中...")
-    with open(c.path("long0.html"), "rb") as fh:
-        page = fh.read().decode(SJIS)
-    # Wine's default locale, en-US.
-    c.expect("12/14/2004 9:30:15 AM/" in page, "the date in the user's format")
-    link_path = c.wpath("long") if program == "Velmoria_IE_rec.exe" else c.wpath("long").replace("\\", "/")
-    c.expect('<a href="file:///%s1.html">' % link_path in page, "the page links of the edition")
-    c.expect_line("exit 0")
+    for locale, date in [(None, "12/14/2004 9:30:15 AM/"), ("ja_JP.UTF-8", "2004/12/14 9:30:15/")]:
+        for f in os.listdir(c.program_dir):
+            if f.startswith("long"):
+                os.remove(c.path(f))
+        c.write_settings(SET_PLUGINS + "1PageCount=3\n")
+        c.run(["start", "main", "command log-load", "sync", "sleep 500", "close", "exit"], program, locale)
+        pages = sorted(f for f in os.listdir(c.program_dir) if f.startswith("long"))
+        c.expect(pages == ["long0.html", "long1.html", "long2.html"], "pages written: %r" % pages)
+        page0 = c.wpath("long0.html")
+        c.expect_record("navigate " + page0)
+        c.expect_record("go " + page0)
+        c.expect_record("status 読み込み中...")
+        page = c.page(0) if pages else ""
+        c.expect(date in page, "the date in the user's format: %s" % date)
+        link_path = c.wpath("long") if program == "Velmoria_IE_rec.exe" else c.wpath("long").replace("\\", "/")
+        c.expect('<a href="file:///%s1.html">' % link_path in page, "the page links of the edition")
+        c.expect_line("exit 0")
 
 
 def log_load_mozilla(c):
@@ -566,16 +574,20 @@ def log_show(c):
 
 
 def plugin_faults(c):
-    """Plug-ins that fault: in "Load" while the log menu reloads the
-    plug-ins, and in "GetImage" while the log's pages are rendered; an
-    access violation, and a stack overflow of unbounded recursion. Each time
-    the application's error box names the fault and the DLL, and the program
-    goes on: the same command again shows the box again, and the program
+    """Plug-ins that fault: in their DllMain and in "Load" while the log menu
+    reloads the plug-ins, and in "GetImage" while the log's pages are
+    rendered; an access violation, and a stack overflow of unbounded
+    recursion. Each time a box says so and the program goes on: for "Load"
+    and "GetImage" the application's error box names the fault and the DLL;
+    a DLL whose DllMain faults did not load, which the plug-in's load-failure
+    box says. The same command again shows the box again, and the program
     ends normally and writes its settings."""
     shutil.copyfile(FIXTURE_LOG, c.path("log.txt"))
     access = r"Access violation at address [0-9A-F]{16} in module '%s'\. Write of address 0{14}10\."
     overflow = r"Stack overflow at address [0-9A-F]{16} in module '%s'"
-    for dll, fault in [("spp-fault-load.dll", access), ("spp-fault-getimage.dll", access),
+    not_loaded = r"SPPプラグインロード失敗:\\nError loading " + re.escape(c.wpath("spp") + "\\") + "%s"
+    for dll, fault in [("spp-fault-dllmain.dll", not_loaded), ("spp-fault-load.dll", access),
+                       ("spp-fault-getimage.dll", access), ("spp-fault-stack-dllmain.dll", not_loaded),
                        ("spp-fault-stack-load.dll", overflow), ("spp-fault-stack-getimage.dll", overflow)]:
         c.write_settings("[General]\nSppDir=%s\n" % c.wpath("spp"))
         shutil.rmtree(c.path("spp"), ignore_errors=True)

@@ -307,6 +307,32 @@ TEST(MainFormSettingsTest, AUtf8FileWithItsMarkIsReadAndStaysUtf8) {
                  u"Sakura\r\nEnabled=0\r\n"));
 }
 
+// Shut-down writes every key. A line that already holds the value written,
+// however it is spelt (blanks round "=", quotes), keeps its bytes, with the
+// characters that Shift_JIS cannot hold; a value changed meanwhile is
+// written as usual.
+TEST(MainFormSettingsTest, ValuesWrittenBackUnchangedKeepTheirLinesWhateverTheirSpelling) {
+  Form f("settings-kept-lines");
+  const auto utf8 = [](const std::u16string& text) { return "\xEF\xBB\xBF" + Utf16ToUtf8(text); };
+  const std::u16string general =
+      u"[General]\r\nRenderingMode = 1\r\nSurfaceCacheDir = \"C:\\\u00E9\U0001F600\\\"\r\n"
+      u"1PageCount\t=  100\r\n";
+  const std::u16string rest =
+      u"[Form]\r\nTop = 145\r\nLeft='209'\r\nWidth=440\r\nHeight=351\r\n"
+      u"[HTML]\r\nFont=\"F \u00E9\"\r\n[Play]\r\nFMO = Sakura,\u3055\u304F\u3089\U0001F600\r\nEnabled= 0 "
+      u"\r\n";
+  const std::u16string luid = u"LUID = ab\U0001F600\r\n";
+  WriteSettingsFile(f.form, utf8(general + luid + rest));
+  f.form.ReadSettings();
+  f.form.WriteSettings();
+  EXPECT_EQ(ReadFileBytes(f.form.SettingsFileName()), utf8(general + luid + rest));
+
+  f.form.ReadSettings();
+  f.form.FLUID = "new";
+  f.form.WriteSettings();
+  EXPECT_EQ(ReadFileBytes(f.form.SettingsFileName()), utf8(general + u"LUID=new\r\n" + rest));
+}
+
 TEST(MainFormSettingsTest, ThePluginDirectoryIsWrittenAlone) {
   Form f("settings-sppdir");
   f.form.FSppDir = f.dir + "plugins" + PathSeparator();

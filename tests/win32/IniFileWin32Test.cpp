@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -213,6 +214,60 @@ TEST(IniFileWin32Test, BothKeepAMarkedFileInItsEncoding) {
   }
 }
 
+std::vector<std::string> FilesIn(const std::string& dir) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((dir + "*").c_str(), &found);
+  std::vector<std::string> names;
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A program killed in the middle of a replace leaves the old file or the
+// new one, never none: at no moment of many replaces is the name missing.
+TEST(IniFileWin32Test, TheFileIsThereAtEveryMomentOfItsReplace) {
+  const std::string dir = test::ScratchDir("win32-ini-always-there");
+  const std::string file = dir + "always.ini";
+  WriteFileBytes(file, "[A]\r\na=0\r\n");
+  std::atomic<bool> done{false};
+  int missing = 0, looks = 0;
+  std::thread watcher([&] {
+    while (!done) {
+      if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) ++missing;
+      ++looks;
+    }
+  });
+  for (int i = 1; i <= 200; ++i) ReplaceFileBytes(file, "[A]\r\na=" + std::to_string(i) + "\r\n");
+  done = true;
+  watcher.join();
+  EXPECT_EQ(missing, 0) << "of " << looks << " looks";
+  EXPECT_EQ(ReadFileBytes(file), "[A]\r\na=200\r\n");
+  EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"always.ini"});
+}
+
+// Another program holds the file open without letting it be replaced: the
+// write is refused, the old file stays whole, and nothing is left beside it.
+TEST(IniFileWin32Test, AReplaceRefusedByAnOpenFileLeavesTheOldFileAlone) {
+  const std::string dir = test::ScratchDir("win32-ini-held");
+  const std::string file = dir + "held.ini";
+  WriteFileBytes(file, "[A]\r\na=1\r\n");
+  HANDLE held = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.State(), TMemIniFile::TState::Read);
+  ini.WriteString("A", "a", "2");
+  EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+  for (int i = 0; i < 3; ++i) EXPECT_THROW(TIniFile(file).WriteString("A", "a", "3"), EIniFileException);
+  CloseHandle(held);
+  EXPECT_EQ(ReadFileBytes(file), "[A]\r\na=1\r\n");
+  EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"held.ini"});
+}
+
 // The settings file is replaced whole: a hidden file stays hidden, a
 // read-only one refuses the write and stays as it was, and no new file is
 // left beside either.
@@ -232,16 +287,7 @@ TEST(IniFileWin32Test, AReplacedFileKeepsItsAttributes) {
   EXPECT_EQ(ReadFileBytes(read_only), "[A]\r\na=1\r\n");
   SetFileAttributesA(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((dir + "*").c_str(), &found);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE);
-  std::vector<std::string> names;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"hidden.ini", "readonly.ini"}));
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"hidden.ini", "readonly.ini"}));
 }
 
 }  // namespace

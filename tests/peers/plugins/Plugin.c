@@ -11,8 +11,9 @@
  * the variant's .def file.
  *
  * A faulting variant names the export that faults in PLUGIN_FAULT_IN (a
- * string, such as "Load") and the fault in PLUGIN_FAULT (one of the FAULT_
- * values below); the export logs its call first, then faults. */
+ * string, such as "Load", or "DllMain" for the load itself) and the fault in
+ * PLUGIN_FAULT (one of the FAULT_ values below); the export logs its call
+ * first, then faults. */
 #include <windows.h>
 
 #include <stdarg.h>
@@ -114,6 +115,12 @@ static COLORREF PictureColour(int32_t surface) {
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   (void)instance;
+  if (reason == DLL_PROCESS_ATTACH) {
+#ifdef PLUGIN_FAULT_IN
+    if (strcmp(PLUGIN_FAULT_IN, "DllMain") == 0) Log("DllMain");
+#endif
+    Fault("DllMain");
+  }
   /* Only a FreeLibrary, not the end of the process. */
   if (reason == DLL_PROCESS_DETACH && reserved == NULL) Log("Detach");
   return TRUE;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/CodePageWin32.h"
 #include "platform/Exception.h"
@@ -499,6 +500,60 @@ TEST(LogDownFormWin32Test, ArrowKeysMoveRoundTheRadioGroupCheckingAndKeepTheirMe
   const bool ok = form.ShowModalOk();
   driver.join();
   EXPECT_FALSE(ok);
+}
+
+bool HasDefaultLook(const TControl& button) {
+  return (GetWindowLongPtrW(button.Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// The focused button is the default while it has the focus, however it came
+// there, and Enter presses it; on any other control OK is the default again.
+TEST(LogDownFormWin32Test, EnterPressesTheFocusedButtonAndElseOK) {
+  EXPECT_TRUE(test::EnterOwnDesktop());
+  StandInService service("form-enter", {"normal", 80});
+  struct Case {
+    const char* how;
+    std::vector<WORD> keys;  // after Tab has reached OK
+    bool cancel_focused;     // where the keys leave the focus: キャンセル, or else not a button
+    bool ok;
+  } cases[] = {
+      {"Right from OK to キャンセル", {VK_RIGHT}, true, false},
+      {"Tab from OK to キャンセル", {VK_TAB}, true, false},
+      {"Right and back Left to OK", {VK_RIGHT, VK_LEFT}, false, true},
+      {"Tab on from キャンセル to the first radio button", {VK_TAB, VK_TAB}, false, true},
+  };
+  std::size_t requests = 0;
+  for (const Case& c : cases) {
+    TLogDownForm form(nullptr, service.Host());
+    const DWORD thread = GetCurrentThreadId();
+    std::thread driver([&] {
+      test::EnterOwnDesktop();
+      const HWND dialog = form.Handle();
+      if (!test::WaitUntil([&] { return test::FocusOf(thread) == form.TimeRadioButton.Handle(); })) {
+        ADD_FAILURE() << c.how << ": the first radio button never had the focus";
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        return;
+      }
+      EXPECT_TRUE(HasDefaultLook(form.OKButton)) << c.how;
+      for (int i = 0; i < 12 && test::FocusOf(thread) != form.OKButton.Handle(); ++i)
+        test::TypeKey(dialog, VK_TAB);
+      for (WORD key : c.keys) test::TypeKey(dialog, key);
+      const HWND focus = test::FocusOf(thread);
+      EXPECT_EQ(focus == form.CancelButton.Handle(), c.cancel_focused) << c.how;
+      EXPECT_EQ(HasDefaultLook(form.CancelButton), c.cancel_focused) << c.how;
+      EXPECT_EQ(HasDefaultLook(form.OKButton), !c.cancel_focused) << c.how;
+      test::PostKey(dialog, VK_RETURN);
+      // The fetch of an OK takes its time.
+      if (!test::WaitUntil([&] { return !IsWindowVisible(dialog); }, 30000)) {
+        ADD_FAILURE() << c.how << ": Enter left the dialog open";
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+      }
+    });
+    EXPECT_EQ(form.ShowModalOk(), c.ok) << c.how;
+    driver.join();
+    if (c.ok) ++requests;
+    EXPECT_EQ(service.Requests().size(), requests) << c.how;
+  }
 }
 
 TEST(LogDownFormWin32Test, CancelAndTheCloseBoxEndTheDialogWithoutAFetch) {

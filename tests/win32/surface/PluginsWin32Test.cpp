@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -216,6 +217,28 @@ TEST(SppPluginTest, AFaultWhileThePluginIsMadeReleasesItAndTheFaultComesOut) {
     }
     EXPECT_EQ(log.Lines(), c.calls) << c.dll;
     EXPECT_FALSE(ModuleLoaded(file)) << c.dll;
+  }
+}
+
+// The load runs the DLL's DllMain before any call of the plug-in: a fault
+// there, a stack overflow first of all in the process, fails the load.
+TEST(SppPluginTest, ADllMainThatFaultsFailsTheLoad) {
+  const std::string dir =
+      test::PluginDirWith("faults-dllmain", {"spp-fault-stack-dllmain.dll", "spp-fault-dllmain.dll"});
+  for (const char* dll : {"spp-fault-stack-dllmain.dll", "spp-fault-dllmain.dll"}) {
+    test::PluginLog log("plugin-fault-dllmain");
+    const std::string file = dir + "\\" + dll;
+    try {
+      TSppPlugin plugin(file);
+      ADD_FAILURE() << dll << " was made";
+    } catch (const ESppException& e) {
+      EXPECT_EQ(e.Message(), "Error loading " + file);
+    }
+    // (The system may still tell it of its end.)
+    const Lines calls = log.Lines();
+    EXPECT_TRUE(!calls.empty() && calls.front() == "X DllMain") << dll;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "X GetVersion 256"), 0) << dll;
+    EXPECT_FALSE(ModuleLoaded(file)) << dll;
   }
 }
 

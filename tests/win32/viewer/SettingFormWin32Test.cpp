@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/CodePageWin32.h"
+#include "platform/DialogWin32.h"
 #include "viewer/SettingFormUnitWin32.h"
 #include "win32/platform/KeyboardWin32.h"
 
@@ -161,6 +162,75 @@ TEST(SettingFormWin32Test, TabGoesRoundBothWaysThroughTheMemoAndNeitherEscapeNor
   const bool ok = form.ShowModal();
   driver.join();
   EXPECT_FALSE(ok);
+}
+
+bool HasDefaultLook(const TControl& button) {
+  return (GetWindowLongPtrW(button.Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// The dialog has no default button, but a focused button is the default
+// while it has the focus, however it came there: Enter presses it. On any
+// other control Enter presses nothing.
+TEST(SettingFormWin32Test, EnterPressesTheFocusedButtonHoweverTheFocusCame) {
+  EXPECT_TRUE(test::EnterOwnDesktop());
+  TSettingForm form(nullptr);
+  form.SetPageCount(0);
+  form.SetFMONames("Sakura\r\n");
+  int clicks = 0;
+  const auto ok_click = form.OKButton.OnClick;
+  form.OKButton.OnClick = [&] {
+    ++clicks;
+    ok_click();
+  };
+  const DWORD thread = GetCurrentThreadId();
+  struct Step {
+    const char* what;
+    std::function<void(HWND)> type;
+    TControl* focus;
+    int clicks;
+    TControl* looks_default;  // none: neither button
+  } steps[] = {
+      {"Enter in the LUID", [](HWND w) { test::TypeKey(w, VK_RETURN); }, &form.LUIDEdit.Edit, 0, nullptr},
+      {"Alt+O presses OK, refused", [](HWND w) { test::TypeAltKey(w, 'O'); }, &form.OKButton, 1,
+       &form.OKButton},
+      {"Enter on OK reached by its mnemonic", [](HWND w) { test::TypeKey(w, VK_RETURN); }, &form.OKButton, 2,
+       &form.OKButton},
+      {"Tab to Cancel", [](HWND w) { test::TypeKey(w, VK_TAB); }, &form.CancelButton, 2, &form.CancelButton},
+      {"Shift+Tab back to OK", [](HWND w) { test::TypeShiftKey(w, VK_TAB); }, &form.OKButton, 2,
+       &form.OKButton},
+      {"Shift+Tab into the memo", [](HWND w) { test::TypeShiftKey(w, VK_TAB); }, &form.FMOMemo, 2, nullptr},
+      {"Tab out of the memo", [](HWND w) { test::TypeKey(w, VK_TAB); }, &form.OKButton, 2, &form.OKButton},
+  };
+  std::thread driver([&] {
+    test::EnterOwnDesktop();
+    const HWND window = form.Handle();
+    if (!test::WaitUntil([&] { return test::FocusOf(thread) == form.LUIDEdit.Edit.Handle(); })) {
+      ADD_FAILURE() << "the LUID never had the focus";
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    }
+    for (const Step& step : steps) {
+      step.type(window);
+      EXPECT_EQ(test::FocusOf(thread), step.focus->Handle()) << step.what;
+      EXPECT_EQ(clicks, step.clicks) << step.what;
+      EXPECT_EQ(HasDefaultLook(form.OKButton), step.looks_default == &form.OKButton) << step.what;
+      EXPECT_EQ(HasDefaultLook(form.CancelButton), step.looks_default == &form.CancelButton) << step.what;
+      EXPECT_TRUE(IsWindowVisible(window)) << step.what;
+      EXPECT_EQ(form.GetFMONames(), "Sakura\r\n") << step.what;
+    }
+    // With a page count that it takes, Enter on OK ends the dialog.
+    form.PageEdit.Edit.SetText("25");
+    test::PostKey(window, VK_RETURN);
+    if (!test::WaitUntil([&] { return !IsWindowVisible(window); })) {
+      ADD_FAILURE() << "Enter on OK left the dialog open";
+      PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+  });
+  const bool ok = form.ShowModal();
+  driver.join();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(form.GetPageCount(), 25);
 }
 
 }  // namespace
