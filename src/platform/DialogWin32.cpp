@@ -376,7 +376,6 @@ TControl* TForm::FindControl(HWND hwnd) const {
 
 void TForm::SetDefaultButton(TButton* button) {
   default_button_ = button;
-  look_set_ = false;
   ShowDefaultLook();
 }
 
@@ -386,10 +385,6 @@ TButton* TForm::ActiveDefaultButton() const {
 }
 
 void TForm::ShowDefaultLook() {
-  const HWND focus = GetFocus();
-  if (look_set_ && focus == look_focus_) return;
-  look_focus_ = focus;
-  look_set_ = true;
   const TButton* active = ActiveDefaultButton();
   for (TControl* control : controls_) {
     if (dynamic_cast<TButton*>(control) == nullptr) continue;
@@ -602,10 +597,6 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       const TButton* active = ActiveDefaultButton();
       return active != nullptr ? MAKELRESULT(active->Id(), DC_HASDEFID) : 0;
     }
-    case DM_SETDEFID:
-      // The dialog manager's guess on Tab; the form keeps its own.
-      look_set_ = false;
-      return TRUE;
     case WM_CLOSE:
       ModalResult = mrCancel;
       return 0;

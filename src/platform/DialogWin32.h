@@ -290,7 +290,7 @@ class TForm : public TWindow {
   // button (may be none).
   TButton* ActiveDefaultButton() const;
   // Gives the active default button the default look and every other
-  // button the plain one, when the focus has moved since the last call.
+  // button the plain one (a button whose look is right is left alone).
   void ShowDefaultLook();
 
  protected:
@@ -303,9 +303,6 @@ class TForm : public TWindow {
   TButton* default_button_ = nullptr;
   TButton* cancel_button_ = nullptr;
   HWND focus_ = nullptr;  // restored when the form is activated again
-  // The focus that the buttons' look was last set for, while it holds.
-  HWND look_focus_ = nullptr;
-  bool look_set_ = false;
 };
 
 }  // namespace sorvandel

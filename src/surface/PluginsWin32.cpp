@@ -91,14 +91,11 @@ TSppPlugin::TSppPlugin(const std::string& file_name) : FileName(file_name) {
     const std::wstring path = ShiftJisToWide(FileName);
     // The load runs the plug-in's own DllMain, guarded as its exports are.
     // A fault there that the system's loader does not take for a failed
-    // load itself is one all the same: the DLL is no plug-in to use.
-    HMODULE handle = nullptr;
+    // load itself is one all the same: Handle stays empty.
     try {
-      GuardedCall([&] { handle = LoadLibraryW(path.c_str()); });
+      GuardedCall([&] { Handle = LoadLibraryW(path.c_str()); });
     } catch (const EExternal&) {
-      handle = nullptr;
     }
-    Handle = handle;
     if (Handle == nullptr) throw ESppException("Error loading " + FileName);
     BindVersion();
   } catch (...) {
